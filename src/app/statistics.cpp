@@ -1,0 +1,143 @@
+// Run counters, the closing summary and the one way the run ends.
+#include "app/statistics.h"
+
+#include <new>
+#include <string>
+
+#include "app/options.h"
+#include "platform/directory.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "support/io_error.h"
+#include "support/output.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::app {
+
+RunCounters counters;
+
+namespace {
+
+using support::GroupedNumber;
+using support::IntText;
+using support::TextIf;
+using support::Write;
+using support::WriteLine;
+
+constexpr std::string_view kRule =
+    "-------------------------------------------------------------------";
+// Exit code of the run when memory runs out (the heap overflow code).
+constexpr int kExitOutOfMemory = 203;
+// Exit code that, like the abort key, gets the abort lines.
+constexpr int kExitFatal = 255;
+
+bool summaryInstalled = false;
+
+void WriteArchiveBlock() {
+  Write(" ");
+  Write(IntText(counters.archiveCount));
+  Write(texts::SummaryArchives);
+  if (counters.archiveUnpackedBytes > 0) {
+    double ratio = static_cast<double>(counters.archivePackedBytes) /
+                   static_cast<double>(counters.archiveUnpackedBytes) * 100.0;
+    Write(support::RealText(ratio, 4, 1));
+  } else {
+    // No ratio exists without unpacked bytes.
+    Write(support::PadLeft("?", 4));
+  }
+  Write("% ");
+  Write(IntText(counters.archiveMembers));
+  Write(texts::SummaryMembers);
+  Write(texts::SummarySizes);
+  Write(GroupedNumber(counters.archivePackedBytes));
+  Write(" / ");
+  WriteLine(GroupedNumber(counters.archiveUnpackedBytes));
+  if (counters.singleFileArchives > 0) {
+    Write(texts::SummaryOfWhich);
+    Write(IntText(counters.singleFileArchives));
+    WriteLine(texts::SummarySingle);
+  }
+  Write(texts::SummaryTotal);
+  Write(GroupedNumber(counters.bytesConsidered - counters.archivePackedBytes +
+                      counters.archiveUnpackedBytes));
+  WriteLine(texts::SummaryExpanded);
+  WriteLine();
+}
+
+void WriteSummary() {
+  const RunCounters& c = counters;
+  WriteLine(kRule);
+  Write(" ");
+  Write(IntText(c.filesConsidered));
+  Write(texts::SummaryFile);
+  Write(TextIf(c.filesConsidered != 1, texts::PluralEn));
+  Write(texts::SummaryWith);
+  Write(GroupedNumber(c.bytesConsidered));
+  Write(texts::SummaryBytesIn);
+  Write(GroupedNumber(c.dirsScanned));
+  Write(texts::SummaryDirectory);
+  Write(TextIf(c.dirsScanned != 1, texts::PluralSe));
+  WriteLine(texts::SummaryConsidered);
+
+  Write(" ");
+  Write(IntText(c.filesExamined));
+  Write(texts::SummaryFile);
+  Write(TextIf(c.filesExamined != 1, texts::PluralEn));
+  Write(texts::SummaryWith);
+  Write(GroupedNumber(c.bytesExamined));
+  Write(texts::SummaryBytesIn);
+  Write(GroupedNumber(c.dirsExamined));
+  Write(texts::SummaryDirectory);
+  Write(TextIf(c.dirsExamined != 1, texts::PluralSen));
+  WriteLine(texts::SummaryExamined);
+
+  if (c.playTime > 0) {
+    Write(texts::SummaryPlayTime);
+    Write(support::RealText(c.playTime, 1, 0));
+    WriteLine(texts::SummarySeconds);
+  }
+  if (c.unknownFiles > 0) {
+    Write(texts::SummaryThereof);
+    Write(IntText(c.unknownFiles));
+    WriteLine(texts::SummaryUnknown);
+  }
+  if (c.archivePackedBytes != 0) WriteArchiveBlock();
+}
+
+// Prints what the end of the run needs and returns the final exit code.
+int RunSummary(int exitCode) {
+  // Nothing of the summary may be swallowed by an error left pending.
+  support::TakeIoError();
+  if (exitCode == kExitAborted || exitCode == kExitFatal) {
+    WriteLine();
+    WriteLine(kRule);
+    WriteLine(texts::Cancelled);
+  }
+  if (exitCode != kExitWrongOption && !noSummary) WriteSummary();
+  platform::ChangeDirectory(startDirectory);
+  if (exitCode == kExitNormal && counters.unknownFiles > 0) exitCode = kExitUnknownFiles;
+  return exitCode;
+}
+
+void OutOfMemory() { EndRun(kExitOutOfMemory); }
+
+}  // namespace
+
+void InstallRunSummary() {
+  summaryInstalled = true;
+  std::set_new_handler(OutOfMemory);
+}
+
+void EndRun(int exitCode) {
+  static bool ending = false;
+  if (!ending) {
+    ending = true;
+    if (summaryInstalled) exitCode = RunSummary(exitCode);
+  }
+  support::FlushOutput();
+  platform::KeyboardRestore();
+  platform::ExitProcess(exitCode);
+}
+
+}  // namespace kavelin::app

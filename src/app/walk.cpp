@@ -1,0 +1,292 @@
+// File specifications, directory lists and the walk over the tree.
+#include "app/walk.h"
+
+#include <algorithm>
+
+#include "app/keyboard.h"
+#include "app/options.h"
+#include "app/statistics.h"
+#include "ident/examine_file.h"
+#include "support/error_text.h"
+#include "support/io_error.h"
+#include "support/output.h"
+#include "texts/texts.h"
+
+namespace kavelin::app {
+
+namespace {
+
+using support::Write;
+
+// Search masks: the files of a directory (hidden and system ones too, no
+// directories); files and directories for the summary; plain directories
+// for the descent and the directory test.
+constexpr std::uint8_t kFileMask = 0x27;
+constexpr std::uint8_t kSummaryMask = 0x37;
+constexpr std::uint8_t kSubdirMask = 0x10;
+
+// Under -p the directory stands in front of every result line.
+constexpr int kPathWidth = 40;
+
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
+bool Contains(std::string_view text, std::string_view part) {
+  return !part.empty() && text.find(part) != std::string_view::npos;
+}
+
+// "dir/" + name, where "" stands for the current directory.
+Text InDirectory(std::string_view dir, std::string_view name) {
+  Text path(dir);
+  path += name;
+  return path;
+}
+
+Text CurrentPath() {
+  int error = 0;
+  Text path = platform::CurrentDirectory(error);
+  support::SetIoError(error);
+  return path;
+}
+
+// The path with its separator, as a directory part ("/" stays "/").
+Text WithSeparator(std::string_view path) {
+  Text dir(path);
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace
+
+void SplitPath(std::string_view path, Text& dir, Text& name, Text& ext) {
+  std::size_t slash = path.rfind('/');
+  std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  dir = path.substr(0, nameStart);
+  std::string_view rest = path.substr(nameStart);
+  std::size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos) {
+    name = rest;
+    ext.clear();
+  } else {
+    name = rest.substr(0, dot);
+    ext = rest.substr(dot);
+  }
+}
+
+bool HasWildcards(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+bool IsDirectory(std::string text) {
+  if (HasWildcards(text)) return false;
+  if (text == "/") return true;
+  if (!text.empty() && text.back() == '/') text.pop_back();
+  if (text.empty()) return false;
+  platform::DirSearch search;
+  platform::FoundEntry entry;
+  int status = platform::FindFirst(text, kSubdirMask, search, entry);
+  platform::FindClose(search);
+  return status == platform::kFound && (entry.attr & platform::kAttrDirectory) != 0;
+}
+
+bool EntryAfter(const DirListEntry& a, const DirListEntry& b) {
+  int byExt = a.ext.compare(b.ext);  // byte values, unsigned
+  return byExt > 0 || (byExt == 0 && a.name.compare(b.name) > 0);
+}
+
+void DirListFirst(const std::string& pathPattern, DirList& list) {
+  list = DirList{};
+  // One pass collects the entries; the list grows as needed.
+  platform::DirSearch search;
+  platform::FoundEntry found;
+  int status = platform::FindFirst(pathPattern, kFileMask, search, found);
+  while (status == platform::kFound) {
+    DirListEntry entry;
+    entry.name = found.name;
+    std::size_t dot = found.name.rfind('.');
+    if (dot != std::string::npos) entry.ext = found.name.substr(dot);
+    entry.size = found.size;
+    list.entries.push_back(std::move(entry));
+    status = platform::FindNext(search, found);
+  }
+  platform::FindClose(search);
+  if (list.entries.empty()) {
+    list.status = status;
+    return;
+  }
+  list.order.resize(list.entries.size());
+  for (std::uint32_t i = 0; i < list.order.size(); ++i) list.order[i] = i;
+  if (runOptions.fullInfo) {
+    // Ascending by extension, then name; names of one directory are unique,
+    // so the order is total.
+    std::sort(list.order.begin(), list.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return EntryAfter(list.entries[b], list.entries[a]);
+    });
+  }
+  list.released = false;
+  list.next = 0;
+  DirListNext(list);
+}
+
+void DirListNext(DirList& list) {
+  list.status = platform::kNoMoreFiles;
+  if (list.released) return;
+  list.status = platform::kFound;
+  if (list.next < list.order.size()) {
+    list.current = list.entries[list.order[list.next]];
+    ++list.next;
+  }
+  if (list.next >= list.order.size()) {
+    // The entry just delivered stays valid in current.
+    list.entries.clear();
+    list.entries.shrink_to_fit();
+    list.order.clear();
+    list.order.shrink_to_fit();
+    list.released = true;
+  }
+}
+
+std::int64_t DirectorySummary(std::string path) {
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::int64_t subdirs = 0;
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  platform::DirSearch search;
+  platform::FoundEntry entry;
+  int status = platform::FindFirst(path + "/*.*", kSummaryMask, search, entry);
+  if (support::ReportIoError("FiFi") != 0) {
+    platform::FindClose(search);
+    return 0;
+  }
+  while (status == platform::kFound) {
+    if (entry.attr & platform::kAttrDirectory) {
+      if (!IsDotEntry(entry.name)) ++subdirs;
+    } else if (!(entry.attr & platform::kAttrVolume)) {
+      ++files;
+      bytes += entry.size;
+    }
+    status = platform::FindNext(search, entry);
+  }
+  platform::FindClose(search);
+  Write(" ");
+  Write(support::IntText(files));
+  Write(texts::HeaderFile);
+  Write(support::TextIf(files != 1, texts::PluralEn));
+  Write(" - ");
+  Write(support::GroupedNumber(bytes));
+  Write(" Byte");
+  if (subdirs > 0) {
+    Write(" - ");
+    Write(support::GroupedNumber(subdirs));
+    Write(" Subdirs.");
+  }
+  support::WriteLine();
+  counters.filesConsidered += files;
+  counters.bytesConsidered += bytes;
+  return files;
+}
+
+void ScanDirectory(std::string_view pattern, std::string_view prefix) {
+  Text path = CurrentPath();
+  if (support::ReportIoError(path) != 0) return;
+  PollAbortKey();
+  if (Contains(support::UpperText(path), runOptions.excludeDirText)) return;
+  ++counters.dirsScanned;
+  bool headerShown = false;
+
+  Text fullPattern = pattern.starts_with('/') ? Text(pattern) : InDirectory(WithSeparator(path), pattern);
+  Text dir, name, ext;
+  SplitPath(fullPattern, dir, name, ext);
+
+  DirList list;
+  DirListFirst(fullPattern, list);
+  if (support::ReportIoError(path) != 0) return;
+  while (list.status == platform::kFound) {
+    PollAbortKey();
+    const DirListEntry& entry = list.current;
+    Text fileDir, fileName, fileExt;
+    SplitPath(InDirectory(dir, entry.name), fileDir, fileName, fileExt);
+    if (!Contains(support::UpperText(entry.name), runOptions.excludeFileText)) {
+      if (!headerShown) {
+        if (!runOptions.showPath) {
+          support::WriteLine();
+          Write("*** ");
+          if (!prefix.empty()) {
+            Write(prefix);
+            Write(" ");
+          }
+          Write(path);
+          Write(" ***");
+          DirectorySummary(path);
+        }
+        headerShown = true;
+        ++counters.dirsExamined;
+      }
+      ++counters.filesExamined;
+      counters.bytesExamined += entry.size;
+      if (runOptions.showPath) {
+        support::WriteWidth(path, kPathWidth);
+        Write("/");
+      }
+      ident::DirEntry dirEntry;
+      dirEntry.name = entry.name;
+      dirEntry.size = entry.size;
+      ident::ExamineFile(fileDir, fileName, fileExt, dirEntry);
+    }
+    DirListNext(list);
+  }
+}
+
+void WalkTree(std::string_view pattern, std::string_view prefix) {
+  Text dir, name, ext;
+  SplitPath(pattern, dir, name, ext);
+  Text path = CurrentPath();
+  if (support::ReportIoError("GetDir") != 0) return;
+  // The exclusion text is upper-cased, the path here is not: a path that
+  // holds it in other letters is still walked (but not examined).
+  if (Contains(path, runOptions.excludeDirText)) return;
+  Text subPattern = name + ext;
+
+  ScanDirectory(pattern, prefix);
+
+  platform::DirSearch search;
+  platform::FoundEntry entry;
+  int status = platform::FindFirst(InDirectory(dir, "*.*"), kSubdirMask, search, entry);
+  while (status == platform::kFound) {
+    // A directory reached through a symbolic link is never entered: that
+    // keeps the walk out of loops.
+    if ((entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) && !entry.viaLink) {
+      support::SetIoError(platform::ChangeDirectory(entry.name));
+      if (support::ReportIoError(entry.name) == 0) {
+        WalkTree(subPattern, prefix);
+        support::SetIoError(platform::ChangeDirectory(".."));
+        if (support::ReportIoError(entry.name + "..") != 0) break;
+      }
+    }
+    status = platform::FindNext(search, entry);
+  }
+  platform::FindClose(search);
+}
+
+void ExamineSpec(Text spec) {
+  if (spec == ".") spec = "*";
+  // A final "/" goes, but "/" alone names the root.
+  if (spec.size() > 1 && spec.back() == '/') spec.pop_back();
+  if (IsDirectory(spec)) spec = WithSeparator(spec) + "*";
+  LowerLineWidthForSize();
+  if (spec.empty()) return;
+
+  Text dir, name, ext;
+  SplitPath(spec, dir, name, ext);
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (name.empty() && ext.empty()) name = "*";
+  // A failure stays pending; the walk reports it.
+  if (!dir.empty()) support::SetIoError(platform::ChangeDirectory(dir));
+  // Linux file systems have no volume label, so no volume header is shown.
+  if (runOptions.recurse) {
+    WalkTree(name + ext, "");
+  } else {
+    ScanDirectory(name + ext, "");
+  }
+}
+
+}  // namespace kavelin::app

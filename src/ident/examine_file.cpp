@@ -1,0 +1,172 @@
+// The per-file flow: name column, header read, signature table, result line.
+#include "ident/examine_file.h"
+
+#include <algorithm>
+
+#include "app/options.h"
+#include "ident/signature_table.h"
+#include "notice/tidy_text.h"
+#include "platform/files.h"
+#include "support/error_text.h"
+#include "support/file_access.h"
+#include "support/io_error.h"
+#include "support/output.h"
+#include "texts/texts.h"
+
+namespace kavelin::ident {
+
+using app::runOptions;
+using support::Write;
+
+namespace {
+
+// The name column lines up names of up to 8 characters with extensions of
+// up to 4 (dot included) in 12 columns.
+constexpr int kNameWidth = 8;
+constexpr int kExtWidth = 4;
+constexpr int kSizeWidth = 9;
+
+void WriteBlanks(int count) {
+  if (count > 0) Write(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+void WriteNameColumn(std::string_view name, std::string_view ext) {
+  int nameLength = static_cast<int>(name.size());
+  int extLength = static_cast<int>(ext.size());
+  Write(name);
+  if (nameLength <= kNameWidth && extLength <= kExtWidth) {
+    WriteBlanks(kNameWidth - nameLength);
+    Write(ext);
+    WriteBlanks(kExtWidth - extLength);
+  } else {
+    Write(ext);
+    WriteBlanks(kNameWidth + kExtWidth - nameLength - extLength);
+  }
+}
+
+void WriteCategoryWord(std::uint8_t category) {
+  switch (category) {
+    case CatProgram: Write(texts::CatProgramWord); Write(" -"); break;
+    case CatDevelopment: Write(texts::CatDevelopmentWord); Write(" -"); break;
+    case CatSound: Write(texts::CatSoundWord); Write(" -"); break;
+    case CatGraphics: Write(texts::CatGraphicsWord); Write(" -"); break;
+    case CatData: Write(texts::CatDataWord); Write(" -"); break;
+    case CatText: Write(" Text -"); break;
+    case CatVideo: Write(texts::CatVideoWord); break;
+    case CatFont: Write(texts::CatFontWord); break;
+    case CatHelp: Write(texts::CatHelpWord); break;
+    case CatArchive: Write(texts::CatArchiveWord); Write(" -"); break;
+    case CatNoType: Write(" --"); break;
+    case CatBinary: Write(texts::CatBinaryWord); break;
+    default: break;
+  }
+}
+
+void WriteResultFields(const FileContext& info) {
+  WriteCategoryWord(info.category);
+  if (!info.description.empty()) {
+    Write(" ");
+    Write(notice::TidyText(info.description, 255));
+  }
+  if (!info.quotedText.empty()) {
+    Write(" \"");
+    Write(info.quotedText);
+    Write("\"");
+  }
+  if (!info.version.empty()) {
+    Write(" Vers.");
+    Write(info.version);
+  }
+  if (!info.suggestedExt.empty()) {
+    Write(" (.");
+    Write(info.suggestedExt);
+    Write(")");
+  }
+  if (!info.note.empty()) {
+    Write(" / ");
+    Write(info.note);
+  }
+  if (runOptions.verbose && !info.detail.empty()) {
+    Write(" - ");
+    Write(info.detail);
+  }
+  if (!info.errorText.empty()) {
+    Write(" ---");
+    Write(info.errorText);
+  }
+}
+
+// Opens the file and reads its header; false when the open failed.
+bool OpenAndReadHeader(FileContext& info, HeaderBuffer& header) {
+  support::SetIoError(platform::OpenReadOnly(info.entry.name, info.file));
+  support::Text context = "Reset:" + info.dir + " " + info.entry.name;
+  if (support::NoteIoError(info, context) != 0) return false;
+  if (info.entry.size < kHeaderSize) {
+    header.bytes.fill(kHeaderFill);
+    header.length = static_cast<int>(info.entry.size);
+  } else {
+    header.length = kHeaderSize;
+  }
+  support::ReadAt(info.file, 0, header.bytes.data(), static_cast<std::uint16_t>(header.length));
+  return true;
+}
+
+}  // namespace
+
+void SetResult(FileContext& info, std::uint8_t category, std::string_view description) {
+  if (category != CatNone) info.category = category;
+  info.description = description;
+  support::CutText(info.description);
+}
+
+void SetResultQuoted(FileContext& info, std::uint8_t category, std::string_view description,
+                     std::string_view quoted) {
+  SetResult(info, category, description);
+  info.quotedText = quoted;
+  support::CutText(info.quotedText);
+}
+
+void DumpHeader(FileContext& info, const HeaderBuffer& header, int first, int last) {
+  std::int64_t end = std::min<std::int64_t>({last, info.entry.size, kHeaderSize});
+  for (std::int64_t k = std::max(first, 1); k <= end; ++k) {
+    support::AppendText(info.quotedText, support::HexByte(header.bytes[static_cast<std::size_t>(k - 1)]));
+    support::AppendChar(info.quotedText, ' ');
+  }
+  support::AppendText(info.quotedText, texts::LengthLabel);
+  support::AppendText(info.quotedText, support::IntText(info.entry.size));
+}
+
+void ExamineFile(std::string_view dir, std::string_view name, std::string_view ext,
+                 const DirEntry& entry) {
+  FileContext info;
+  info.entry = entry;
+  info.dir = dir;
+
+  WriteNameColumn(name, ext);
+  if (runOptions.showSize) support::WriteInt(entry.size, kSizeWidth);
+
+  if (entry.size == 0) {
+    // Never opened: an empty file (or a FIFO or device) has nothing to read.
+    info.category = CatNoType;
+    info.description = texts::EmptyFile;
+  } else {
+    HeaderBuffer header;
+    if (OpenAndReadHeader(info, header)) {
+      if (runOptions.dumpOnly) {
+        Write("   ");
+        DumpHeader(info, header, 1, 16);
+      } else {
+        RunSignatureTable(info, header);
+      }
+      support::SetIoError(platform::CloseFile(info.file));
+    }
+  }
+  support::NoteIoError(info, "");
+  if (info.category == CatNone && (!info.description.empty() || !info.quotedText.empty())) {
+    info.category = CatBinary;
+  }
+  WriteResultFields(info);
+  support::WriteLine();
+}
+
+}  // namespace kavelin::ident

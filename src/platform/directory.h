@@ -1,0 +1,62 @@
+// Directory searches, the current directory and the wildcard rules.
+//
+// Names are compared without regard to case; "*" matches any run, "?" one
+// character, and "*.*" matches every name, with or without a dot.
+// Attributes: 01h read-only (owner may not write), 02h hidden (name starts
+// with "." other than "." and ".."), 10h directory (also a symbolic link to
+// one). System 04h, volume label 08h and archive 20h are never set. Entries
+// with the hidden or directory bit are found only when the mask holds it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <dirent.h>
+
+namespace kavelin::platform {
+
+constexpr std::uint8_t kAttrReadOnly = 0x01;
+constexpr std::uint8_t kAttrHidden = 0x02;
+constexpr std::uint8_t kAttrSystem = 0x04;
+constexpr std::uint8_t kAttrVolume = 0x08;
+constexpr std::uint8_t kAttrDirectory = 0x10;
+constexpr std::uint8_t kAttrArchive = 0x20;
+
+// Search status: an entry was delivered, or there are no more entries.
+constexpr int kFound = 0;
+constexpr int kNoMoreFiles = 18;
+
+struct FoundEntry {
+  std::uint8_t attr = 0;
+  std::uint32_t time = 0;  // DOS packed date and time of the last change
+  std::int64_t size = 0;   // 0 for directories, FIFOs, sockets and devices
+  std::string name;
+  bool viaLink = false;    // reached through a symbolic link
+};
+
+// One search; it owns its directory handle and closes it when the last
+// entry has been read or when FindClose is called.
+struct DirSearch {
+  DIR* dir = nullptr;
+  std::string directory;  // the directory searched, "" meaning the current one
+  std::string pattern;
+  std::uint8_t mask = 0;
+};
+
+// Starts a search for "directory/pattern" (or "pattern" in the current
+// directory). Returns kFound with the first entry, kNoMoreFiles, or an error.
+int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& search,
+              FoundEntry& entry);
+int FindNext(DirSearch& search, FoundEntry& entry);
+void FindClose(DirSearch& search);
+
+// True when the name matches the pattern under the rules above.
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+// The current directory as an absolute path; status in error (0 when fine).
+std::string CurrentDirectory(int& error);
+
+// Makes a directory current. Returns the error code.
+int ChangeDirectory(const std::string& path);
+
+}  // namespace kavelin::platform

@@ -1,0 +1,66 @@
+// Helpers of the end-to-end tests: fixture trees in temporary directories
+// and runs of the built programs with their whole output captured.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavelin::e2e {
+
+namespace fs = std::filesystem;
+
+// The two programs under test.
+inline const char* const kGerman = KAVELIN_DE;
+inline const char* const kEnglish = KAVELIN_EN;
+
+struct RunResult {
+  std::string out;  // standard output, byte for byte
+  int exitCode = -1;
+};
+
+// Runs program with args in directory cwd; standard input is /dev/null.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const fs::path& cwd);
+
+// A fresh temporary directory, removed with everything in it at the end.
+struct TempTree {
+  fs::path root;
+  TempTree();
+  ~TempTree();
+  TempTree(const TempTree&) = delete;
+  TempTree& operator=(const TempTree&) = delete;
+  // Writes a file (directories on the way are made) and returns its path.
+  fs::path Write(const std::string& relative, std::string_view bytes) const;
+  fs::path MakeDir(const std::string& relative) const;
+};
+
+// Little byte builder for fixtures: Bytes().Text("MZ").Le16(3).Zeros(10).
+struct Bytes {
+  std::string data;
+  Bytes& Text(std::string_view text);
+  Bytes& Byte(unsigned value);
+  Bytes& Raw(std::initializer_list<unsigned> values);
+  Bytes& Le16(std::uint32_t value);
+  Bytes& Le32(std::uint32_t value);
+  Bytes& Be16(std::uint32_t value);
+  Bytes& Be32(std::uint32_t value);
+  Bytes& Fill(std::size_t count, unsigned value);
+  Bytes& Zeros(std::size_t count) { return Fill(count, 0); }
+  // Pads with zeros (or cuts) to exactly size bytes.
+  Bytes& PadTo(std::size_t size);
+  // Writes value at offset, growing with zeros when needed.
+  Bytes& At(std::size_t offset, std::string_view bytes);
+  operator std::string_view() const { return data; }
+};
+
+// Code page 850 form of a UTF-8 literal (for expected output).
+std::string Cp850(std::string_view utf8);
+
+// The lines of the opening: an empty line, the banner, an empty line.
+std::string Opening(const std::string& program);
+
+}  // namespace kavelin::e2e

@@ -1,0 +1,289 @@
+// The command line, the walk, the result line and the summary, run as a
+// user runs them: whole output bytes and exit codes of both programs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e/run_program.h"
+
+namespace kavelin::e2e {
+namespace {
+
+const std::string kRule = "-------------------------------------------------------------------\r\n";
+
+// Bytes that no signature claims.
+const std::string kUnknownBytes = "\x10\x20\x30\x11\x21\x31\x12\x22\x32\x13";
+
+std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
+
+std::string Header(const std::string& dir, const std::string& summary) {
+  return "\r\n*** " + dir + " *** " + summary + "\r\n";
+}
+
+std::string EmptyLine(const std::string& column, bool english = false) {
+  return column + " -- " +
+         (english ? std::string("Filelen = 0, so no filetype exist")
+                  : Cp850("Kein Typ feststellbar da Dateilänge = 0")) +
+         "\r\n";
+}
+
+std::string GermanTotals(const std::string& considered, const std::string& examined) {
+  return kRule + " " + considered + Cp850(" in Erwägung gezogen\r\n") + " " + examined +
+         " untersucht\r\n";
+}
+
+TEST(StartUp, NoArgumentsShowsBannerAndUsageOnly) {
+  TempTree tree;
+  RunResult de = RunProgram(kGerman, {}, tree.root);
+  EXPECT_EQ(de.exitCode, 0);
+  std::string deExpected =
+      "\r\nKAVELIN " KAVELIN_VERSION_TEXT " (Linux) - dt.\r\n" +
+      Cp850("Zeigt Infos über alle Arten von Dateien (ohne Ansehen des Filenames!)\r\n\r\n") +
+      "Aufruf:  KAVELIN {-{optionen}} <wildcard> { {-{optionen}} <wildcard> }\r\n";
+  EXPECT_EQ(de.out.substr(0, deExpected.size()), deExpected);
+  EXPECT_TRUE(de.out.ends_with("  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n"));
+  EXPECT_EQ(std::count(de.out.begin(), de.out.end(), '\n'), 22);
+
+  RunResult en = RunProgram(kEnglish, {}, tree.root);
+  EXPECT_EQ(en.exitCode, 0);
+  EXPECT_TRUE(en.out.starts_with("\r\nKAVELIN " KAVELIN_VERSION_TEXT
+                                 " (Linux) - eng\r\nShows info about files and their type "
+                                 "(ignoring the filename!)\r\n\r\nUsage:  KAVELIN"));
+  EXPECT_TRUE(en.out.ends_with("  with the extension \"DLL\" in the dir. OS2 and all his subdirs.\r\n"));
+  EXPECT_EQ(std::count(en.out.begin(), en.out.end(), '\n'), 23);
+}
+
+TEST(Walk, SortsByExtensionThenNameAndCountsEmptyFiles) {
+  TempTree tree;
+  for (const char* name : {"A.TXT", "B", "C.EXE", "d.Txt"}) tree.Write(name, "");
+  std::string dir = Canonical(tree.root);
+  RunResult de = RunProgram(kGerman, {"*"}, tree.root);
+  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.out, Opening(kGerman) + Header(dir, "4 Dateien - 0 Byte") +
+                        EmptyLine("B           ") + EmptyLine("C       .EXE") +
+                        EmptyLine("A       .TXT") + EmptyLine("d       .Txt") +
+                        GermanTotals("4 Dateien mit 0 Bytes in 1 Verzeichnis",
+                                     "4 Dateien mit 0 Bytes in 1 Verzeichnis"));
+
+  RunResult en = RunProgram(kEnglish, {"."}, tree.root);
+  EXPECT_EQ(en.exitCode, 0);
+  EXPECT_EQ(en.out, Opening(kEnglish) + Header(dir, "4 Files - 0 Byte") +
+                        EmptyLine("B           ", true) + EmptyLine("C       .EXE", true) +
+                        EmptyLine("A       .TXT", true) + EmptyLine("d       .Txt", true) + kRule +
+                        " 4 files with 0 bytes in 1 directory found\r\n"
+                        " 4 files with 0 bytes in 1 directory scanned\r\n");
+}
+
+TEST(Walk, BriefModeKeepsTheDirectoryOrder) {
+  TempTree tree;
+  for (const char* name : {"A.TXT", "B", "C.EXE", "d.Txt"}) tree.Write(name, "");
+  RunResult result = RunProgram(kGerman, {"-b", "*"}, tree.root);
+  for (const char* column : {"B           ", "C       .EXE", "A       .TXT", "d       .Txt"}) {
+    EXPECT_NE(result.out.find("\r\n" + std::string(column) + " --"), std::string::npos) << column;
+  }
+}
+
+TEST(ResultLine, NameColumnSizeColumnAndUnknownFile) {
+  TempTree tree;
+  tree.Write("abcdef", kUnknownBytes);
+  tree.Write("twelve_chars.hello", "");
+  std::string dir = Canonical(tree.root);
+  RunResult de = RunProgram(kGerman, {"-g", "*"}, tree.root);
+  EXPECT_EQ(de.exitCode, 1);
+  std::string unknown = Cp850(" -- Unbek.Dateiart: \"10 20 30 11 21 31 12 22 32  Länge:10\"");
+  EXPECT_EQ(de.out, Opening(kGerman) + Header(dir, "2 Dateien - 10 Byte") + "abcdef      " +
+                        "       10" + unknown + "\r\n" + "twelve_chars.hello" + "        0" +
+                        Cp850(" -- Kein Typ feststellbar da Dateilänge = 0\r\n") +
+                        GermanTotals("2 Dateien mit 10 Bytes in 1 Verzeichnis",
+                                     "2 Dateien mit 10 Bytes in 1 Verzeichnis") +
+                        " Davon 1 unbekannte Dateien\r\n");
+
+  RunResult en = RunProgram(kEnglish, {"abcdef"}, tree.root);
+  EXPECT_EQ(en.exitCode, 1);
+  EXPECT_NE(en.out.find("abcdef       -- Unknown filetype: \"10 20 30 11 21 31 12 22 32  Len:10\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(en.out.find(" There are 1 unknown Files\r\n"), std::string::npos);
+}
+
+TEST(ResultLine, DumpOnlyShowsTheFirstSixteenBytes) {
+  TempTree tree;
+  tree.Write("x.bin", "MZ\x01\x02");
+  tree.Write("y", "");
+  RunResult result = RunProgram(kGerman, {"-o", "*"}, tree.root);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find("\r\nx       .bin    " + Cp850(" Binär - \"4D 5A 01 02  Länge:4\"\r\n")),
+            std::string::npos);
+  EXPECT_NE(result.out.find(EmptyLine("y           ")), std::string::npos);
+}
+
+TEST(ResultLine, UnopenableFileShowsOnlyTheError) {
+  TempTree tree;
+  fs::create_symlink("gone", tree.root / "dangling");
+  std::string dir = Canonical(tree.root);
+  RunResult de = RunProgram(kGerman, {"*"}, tree.root);
+  EXPECT_NE(de.out.find("\r\ndangling     ---DOS-Fehler: Datei nicht gefunden Reset:" + dir +
+                        "/ dangling\r\n"),
+            std::string::npos);
+  EXPECT_EQ(de.exitCode, 0);
+  RunResult en = RunProgram(kEnglish, {"*"}, tree.root);
+  EXPECT_NE(en.out.find("\r\ndangling     ---DOS-Error: File not found Reset:"), std::string::npos);
+}
+
+TEST(ResultLine, FifoIsAnEmptyFileAndNeverOpened) {
+  TempTree tree;
+  ASSERT_EQ(mkfifo((tree.root / "pipe").c_str(), 0644), 0);
+  RunResult result = RunProgram(kGerman, {"*"}, tree.root);
+  EXPECT_NE(result.out.find(EmptyLine("pipe        ")), std::string::npos);
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(Walk, RecursesDepthFirstAndSkipsHiddenAndLinkedDirectories) {
+  TempTree tree;
+  tree.Write("top", "");
+  tree.Write("sub/one", "");
+  tree.Write("sub/deeper/two", "");
+  tree.Write(".hidden/secret", "");
+  fs::create_directory_symlink("sub", tree.root / "link");
+  std::string dir = Canonical(tree.root);
+  RunResult result = RunProgram(kGerman, {"-s", "*"}, tree.root);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out,
+            Opening(kGerman) + Header(dir, "1 Datei - 0 Byte - 3 Subdirs.") + EmptyLine("top         ") +
+                Header(dir + "/sub", "1 Datei - 0 Byte - 1 Subdirs.") + EmptyLine("one         ") +
+                Header(dir + "/sub/deeper", "1 Datei - 0 Byte") + EmptyLine("two         ") +
+                GermanTotals("3 Dateien mit 0 Bytes in 3 Verzeichnisse",
+                             "3 Dateien mit 0 Bytes in 3 Verzeichnissen"));
+}
+
+TEST(Walk, ExcludesDirectoriesAndFilesByText) {
+  TempTree tree;
+  tree.Write("keep", "");
+  tree.Write("drop_me", "");
+  tree.Write("TEMPDIR/inside", "");
+  tree.Write("TEMPDIR/below/deep", "");
+  tree.Write("mytemp/other", "");
+  std::string dir = Canonical(tree.root);
+  RunResult result = RunProgram(kGerman, {"-s", "-xdtemp", "-xfDROP", "*"}, tree.root);
+  EXPECT_EQ(result.out, Opening(kGerman) + Header(dir, "2 Dateien - 0 Byte - 2 Subdirs.") +
+                            EmptyLine("keep        ") +
+                            GermanTotals("2 Dateien mit 0 Bytes in 1 Verzeichnis",
+                                         "1 Datei mit 0 Bytes in 1 Verzeichnis"));
+}
+
+TEST(Walk, ShowPathPutsTheDirectoryInFrontAndDropsHeaders) {
+  TempTree tree;
+  tree.Write("one", "");
+  std::string dir = Canonical(tree.root);
+  RunResult result = RunProgram(kGerman, {"-p", "one"}, tree.root);
+  std::string padded = dir.size() < 40 ? std::string(40 - dir.size(), ' ') + dir : dir;
+  EXPECT_EQ(result.out, Opening(kGerman) + padded + "/" + EmptyLine("one         ") +
+                            GermanTotals("0 Dateien mit 0 Bytes in 1 Verzeichnis",
+                                         "1 Datei mit 0 Bytes in 1 Verzeichnis"));
+}
+
+TEST(Walk, DirectorySpecificationAndRelativeChanges) {
+  TempTree tree;
+  tree.Write("a/one", "");
+  tree.Write("a/b/two", "");
+  std::string dir = Canonical(tree.root);
+  // "a" names a directory; "b" is then taken relative to it.
+  RunResult result = RunProgram(kGerman, {"a", "b/"}, tree.root);
+  EXPECT_EQ(result.out, Opening(kGerman) + Header(dir + "/a", "1 Datei - 0 Byte - 1 Subdirs.") +
+                            EmptyLine("one         ") + Header(dir + "/a/b", "1 Datei - 0 Byte") +
+                            EmptyLine("two         ") +
+                            GermanTotals("2 Dateien mit 0 Bytes in 2 Verzeichnisse",
+                                         "2 Dateien mit 0 Bytes in 2 Verzeichnissen"));
+}
+
+TEST(Walk, MissingDirectoryIsReportedAndTheRunGoesOn) {
+  TempTree tree;
+  tree.Write("one", "");
+  std::string dir = Canonical(tree.root);
+  RunResult de = RunProgram(kGerman, {"nowhere/x*", "one"}, tree.root);
+  EXPECT_EQ(de.out, Opening(kGerman) + "DOS-Fehler: Pfad nicht gefunden " + dir + "\r\n" +
+                        Header(dir, "1 Datei - 0 Byte") + EmptyLine("one         ") +
+                        GermanTotals("1 Datei mit 0 Bytes in 1 Verzeichnis",
+                                     "1 Datei mit 0 Bytes in 1 Verzeichnis"));
+  RunResult recursive = RunProgram(kGerman, {"-s", "nowhere/x*"}, tree.root);
+  EXPECT_NE(recursive.out.find("DOS-Fehler: Pfad nicht gefunden GetDir\r\n"), std::string::npos);
+  RunResult en = RunProgram(kEnglish, {"nowhere/x*"}, tree.root);
+  EXPECT_NE(en.out.find("DOS-Error: (Nr.3) " + dir + "\r\n"), std::string::npos);
+}
+
+TEST(Walk, NoMatchStillCountsTheDirectory) {
+  TempTree tree;
+  RunResult result = RunProgram(kGerman, {"*.none"}, tree.root);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, Opening(kGerman) + GermanTotals("0 Dateien mit 0 Bytes in 1 Verzeichnis",
+                                                        "0 Dateien mit 0 Bytes in 0 Verzeichnissen"));
+}
+
+TEST(Options, WrongOptionStopsWithoutTotals) {
+  TempTree tree;
+  tree.Write("one", "");
+  RunResult de = RunProgram(kGerman, {"one", "-sq"}, tree.root);
+  EXPECT_EQ(de.exitCode, 239);
+  EXPECT_TRUE(de.out.ends_with(EmptyLine("one         ") +
+                               "Abgebrochen: Unbekannte(r) oder falsche(r) Parameter: q\r\n"));
+  RunResult en = RunProgram(kEnglish, {"-Q"}, tree.root);
+  EXPECT_EQ(en.exitCode, 239);
+  EXPECT_EQ(en.out, Opening(kEnglish) + "Canceled: Unkonown or wrong parameter: Q\r\n");
+}
+
+TEST(Options, HelpAfterSpecificationsEndsWithoutTotals) {
+  TempTree tree;
+  tree.Write("odd", kUnknownBytes);
+  RunResult result = RunProgram(kGerman, {"odd", "-h", "more"}, tree.root);
+  EXPECT_EQ(result.exitCode, 1);  // the unrecognised file still counts
+  EXPECT_NE(result.out.find("odd          -- Unbek.Dateiart:"), std::string::npos);
+  EXPECT_TRUE(result.out.ends_with("  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n"));
+  EXPECT_EQ(result.out.find(kRule), std::string::npos);
+}
+
+TEST(Options, KeyListingSaysThereIsNoKey) {
+  TempTree tree;
+  RunResult de = RunProgram(kGerman, {"-k"}, tree.root);
+  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.out, Opening(kGerman) + "\r\nTyp  Bits/ID       Datum      Benutzer\r\n" +
+                        Cp850("Diesem Programm liegt kein öffentlicher Schlüssel bei.\r\n\r\n"));
+  RunResult en = RunProgram(kEnglish, {"-k"}, tree.root);
+  EXPECT_EQ(en.out, Opening(kEnglish) + "\r\nTyp  Bits/ID       Datum      Benutzer\r\n"
+                                        "No public key is included with this program.\r\n\r\n");
+}
+
+TEST(Options, XGroupsSetOnlyWhatTheyName) {
+  TempTree tree;
+  tree.Write("top", "");
+  tree.Write("sub/below", "");
+  // -xs sets nothing: no recursion.
+  RunResult xs = RunProgram(kGerman, {"-xs", "*"}, tree.root);
+  EXPECT_EQ(xs.out.find("below"), std::string::npos);
+  // -sx recurses (and extracts).
+  RunResult sx = RunProgram(kGerman, {"-sx", "*"}, tree.root);
+  EXPECT_NE(sx.out.find("below"), std::string::npos);
+  // -xbs extracts and keeps, but does not recurse.
+  RunResult xbs = RunProgram(kGerman, {"-xbs", "*"}, tree.root);
+  EXPECT_EQ(xbs.out.find("below"), std::string::npos);
+  // A lone dash does nothing; -asv takes "SV" as the member filter.
+  RunResult plain = RunProgram(kGerman, {"-", "-asv", "*"}, tree.root);
+  EXPECT_EQ(plain.exitCode, 0);
+  EXPECT_EQ(plain.out.find("below"), std::string::npos);
+}
+
+TEST(Summary, PluralsAndGroupingInBothEditions) {
+  TempTree tree;
+  tree.Write("only", std::string(1234567, 'x'));
+  std::string dir = Canonical(tree.root);
+  RunResult de = RunProgram(kGerman, {"-b", "only"}, tree.root);
+  EXPECT_NE(de.out.find(Header(dir, "1 Datei - 1,234,567 Byte")), std::string::npos);
+  EXPECT_NE(de.out.find(" 1 Datei mit 1,234,567 Bytes in 1 Verzeichnis" + Cp850(" in Erwägung gezogen\r\n") +
+                        " 1 Datei mit 1,234,567 Bytes in 1 Verzeichnis untersucht\r\n"),
+            std::string::npos);
+  RunResult en = RunProgram(kEnglish, {"-b", "only", "*.none"}, tree.root);
+  EXPECT_NE(en.out.find(" 1 file with 1,234,567 bytes in 2 directorys found\r\n"
+                        " 1 file with 1,234,567 bytes in 1 directory scanned\r\n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavelin::e2e
