@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   int error = 0;
   app::startDirectory = platform::CurrentDirectory(error);
   app::InstallRunSummary();
+  app::ResetCounters();
+  app::ResetRunOptions();
   platform::KeyboardStart();
   support::WriteLine();
 

@@ -36,6 +36,12 @@ void WriteLines(std::string_view lines) {
 
 }  // namespace
 
+void ResetRunOptions() {
+  runOptions = RunOptions{};
+  lineWidthLowered = false;
+  noSummary = false;
+}
+
 void WriteBanner() {
   support::WriteLine();
   support::Write("KAVELIN " KAVELIN_VERSION " (Linux)");

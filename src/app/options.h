@@ -38,6 +38,9 @@ extern Text startDirectory;
 // Set when help ends the run, so that no totals are printed.
 extern bool noSummary;
 
+// Sets every option to its start value.
+void ResetRunOptions();
+
 // Applies one option group (the argument with its leading "-"). May end the
 // run (help, key listing, wrong option).
 void ApplyOptionGroup(std::string_view argument);

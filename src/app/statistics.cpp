@@ -124,6 +124,8 @@ void OutOfMemory() { EndRun(kExitOutOfMemory); }
 
 }  // namespace
 
+void ResetCounters() { counters = RunCounters{}; }
+
 void InstallRunSummary() {
   summaryInstalled = true;
   std::set_new_handler(OutOfMemory);

@@ -29,6 +29,9 @@ constexpr int kExitUnknownFiles = 1;
 constexpr int kExitWrongOption = 239;
 constexpr int kExitAborted = 240;
 
+// Sets every counter to 0.
+void ResetCounters();
+
 // Arms the end of the run: from now on EndRun prints the summary.
 void InstallRunSummary();
 

@@ -278,7 +278,7 @@ void ExamineSpec(Text spec) {
   Text dir, name, ext;
   SplitPath(spec, dir, name, ext);
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (name.empty() && ext.empty()) name = "*";
+  if (name.empty() && ext.empty()) name.assign(1, '*');
   // A failure stays pending; the walk reports it.
   if (!dir.empty()) support::SetIoError(platform::ChangeDirectory(dir));
   // Linux file systems have no volume label, so no volume header is shown.

@@ -82,7 +82,11 @@ void Press(const TerminalRun& run, std::string_view keys) {
 struct ManyFiles : ::testing::Test {
   TempTree tree;
   void SetUp() override {
-    for (int i = 0; i < kFiles; ++i) tree.Write("f" + std::to_string(i), "");
+    for (int i = 0; i < kFiles; ++i) {
+      std::string name(1, 'f');
+      name += std::to_string(i);
+      tree.Write(name, "");
+    }
   }
   static long ResultLines(const std::string& out) {
     long count = 0;

@@ -22,7 +22,7 @@ std::string Header(const std::string& dir, const std::string& summary) {
 
 std::string EmptyLine(const std::string& column, bool english = false) {
   return column + " -- " +
-         (english ? std::string("Filelen = 0, so no filetype exist")
+         (english ? std::string("Filelen = 0,so no filetype exist")
                   : Cp850("Kein Typ feststellbar da Dateilänge = 0")) +
          "\r\n";
 }

@@ -1,0 +1,249 @@
+#include "platform/console.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/terminal.h"
+
+namespace kavelin::platform {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// What an OS/2 text console shows for the bytes 00h..1Fh: a blank for 00h,
+// the symbols of the video font for the control bytes.
+constexpr char16_t kControlGlyphs[32] = {
+    u' ',      u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+    u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
+    u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
+    u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC',
+};
+constexpr char16_t kDeleteGlyph = u'\u2302';
+
+// Code page 850, bytes 80h..FFh.
+constexpr char16_t kCp850High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
+};
+
+struct ConsoleState {
+  std::string buffer;       // bytes not yet written, as the program wrote them
+  bool terminal = false;    // standard output is a terminal
+  bool glyphs = false;      // ... with a UTF-8 locale: show console glyphs
+};
+
+ConsoleState console;
+
+void AppendUtf8(std::string& out, char16_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+void AppendGlyph(std::string& out, unsigned char byte) {
+  if (byte == '\r' || byte == '\n') {
+    out += static_cast<char>(byte);
+  } else if (byte < 0x20) {
+    AppendUtf8(out, kControlGlyphs[byte]);
+  } else if (byte == 0x7F) {
+    AppendUtf8(out, kDeleteGlyph);
+  } else if (byte >= 0x80) {
+    AppendUtf8(out, kCp850High[byte - 0x80]);
+  } else {
+    out += static_cast<char>(byte);
+  }
+}
+
+// Length of the UTF-8 sequence that may pass to the terminal at bytes[at]:
+// well-formed, shortest form, no surrogate, at most U+10FFFF, and no C1
+// control (U+0080..U+009F, which a terminal may take as the start of a
+// control sequence). 0 when the bytes there do not form one; -1 when they
+// could still become one but the text ends first.
+int PassingSequence(std::string_view bytes, std::size_t at) {
+  auto lead = static_cast<unsigned char>(bytes[at]);
+  int length;
+  unsigned char low = 0x80;  // range of the second byte
+  unsigned char high = 0xBF;
+  if (lead == 0xC2) {
+    length = 2;
+    low = 0xA0;  // C2 80..C2 9F are the C1 controls
+  } else if (lead > 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead == 0xE0) {
+    length = 3;
+    low = 0xA0;
+  } else if (lead == 0xED) {
+    length = 3;
+    high = 0x9F;  // no surrogates
+  } else if (lead >= 0xE1 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead == 0xF0) {
+    length = 4;
+    low = 0x90;
+  } else if (lead >= 0xF1 && lead <= 0xF3) {
+    length = 4;
+  } else if (lead == 0xF4) {
+    length = 4;
+    high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int k = 1; k < length; ++k) {
+    if (at + static_cast<std::size_t>(k) >= bytes.size()) return -1;
+    auto next = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+    if (k == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Converts bytes for the terminal into out. Unless final, a sequence cut off
+// at the end is left for the next call; returns the number of bytes used.
+std::size_t ConvertForTerminal(std::string_view bytes, std::string& out, bool final) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      AppendGlyph(out, byte);
+      ++i;
+      continue;
+    }
+    int length = PassingSequence(bytes, i);
+    if (length < 0 && !final) break;
+    if (length > 0) {
+      out.append(bytes.substr(i, static_cast<std::size_t>(length)));
+      i += static_cast<std::size_t>(length);
+    } else {
+      AppendGlyph(out, byte);
+      ++i;
+    }
+  }
+  return i;
+}
+
+bool IsUtf8Codeset(const char* codeset) {
+  if (codeset == nullptr) return false;
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+// A closed pipe shows up as EPIPE from write(); the handler only keeps the
+// signal from ending the process (and, unlike SIG_IGN, is not inherited by
+// the unpackers the program starts).
+void OnBrokenPipe(int) {}
+
+void WriteOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN) {
+      // Standard output was handed over non-blocking; wait until it takes more.
+      pollfd wait = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&wait, 1, -1);
+      continue;
+    }
+    if (errno == EPIPE) {
+      // Nobody reads any more (kavelin -s / | head): end quietly.
+      KeyboardRestore();
+      _exit(0);
+    }
+    return;  // nowhere to tell of it; the output is lost
+  }
+}
+
+// Writes out the buffer; unless final, a UTF-8 sequence cut off at its end
+// stays for the next write.
+void WriteBuffer(bool final) {
+  if (console.buffer.empty()) return;
+  if (!console.glyphs) {
+    WriteOut(console.buffer);
+    console.buffer.clear();
+    return;
+  }
+  std::string shown;
+  shown.reserve(console.buffer.size() * 3);
+  std::size_t used = ConvertForTerminal(console.buffer, shown, final);
+  WriteOut(shown);
+  console.buffer.erase(0, used);
+}
+
+}  // namespace
+
+void ConsoleStart() {
+  struct sigaction action {};
+  action.sa_handler = OnBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+
+  console.buffer.reserve(kBufferSize);
+  // Whatever way the run ends through exit(), nothing written stays behind.
+  static bool flushAtExit = false;
+  if (!flushAtExit) flushAtExit = std::atexit([] { ConsoleFlush(); }) == 0;
+  console.terminal = isatty(STDOUT_FILENO) == 1;
+  console.glyphs = false;
+  if (console.terminal) {
+    // Ask the user's locale for its character set, then put the C locale
+    // back so that nothing else in the program depends on the environment.
+    std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+      console.glyphs = IsUtf8Codeset(nl_langinfo(CODESET));
+    }
+    std::setlocale(LC_CTYPE, previous.c_str());
+  }
+}
+
+void ConsoleWrite(std::string_view bytes) {
+  if (console.buffer.size() + bytes.size() > kBufferSize) WriteBuffer(false);
+  if (bytes.size() >= kBufferSize && !console.glyphs) {
+    WriteOut(bytes);
+    return;
+  }
+  console.buffer.append(bytes);
+  // A terminal shows every piece at once, as a console does: the name of
+  // the file under examination, and all there is when the run is held.
+  if (console.terminal) WriteBuffer(false);
+}
+
+void ConsoleFlush() { WriteBuffer(true); }
+
+std::string ConsoleGlyphs(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  ConvertForTerminal(bytes, out, true);
+  return out;
+}
+
+}  // namespace kavelin::platform

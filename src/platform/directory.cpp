@@ -1,0 +1,182 @@
+#include "platform/directory.h"
+
+#include <cerrno>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/errors.h"
+
+namespace kavelin::platform {
+
+namespace {
+
+// Attributes an entry must be asked for by the search mask to be found.
+constexpr std::uint8_t kAttrSelective = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+unsigned char LowerAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+// Length of the well-formed UTF-8 sequence at name[at], or 1 for a single
+// byte, so that "?" stands for one character of a UTF-8 name.
+std::size_t CharacterLength(const std::string& name, std::size_t at) {
+  auto lead = static_cast<unsigned char>(name[at]);
+  std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                      : 1;
+  if (length == 1 || name.size() - at < length) return 1;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(name[at + k]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+// DOS packed date (high word) and time (low word) of a local time; times
+// outside 1980..2107 are clamped to the range the format holds.
+std::uint32_t PackedTime(time_t when) {
+  struct tm local;
+  if (localtime_r(&when, &local) == nullptr) return (1u << 5 | 1u) << 16;
+  int year = local.tm_year + 1900;
+  if (year < 1980) return (1u << 5 | 1u) << 16;  // 1 January 1980, 00:00:00
+  if (year > 2107) {
+    return ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u);
+  }
+  std::uint32_t date = static_cast<std::uint32_t>(year - 1980) << 9 |
+                       static_cast<std::uint32_t>(local.tm_mon + 1) << 5 |
+                       static_cast<std::uint32_t>(local.tm_mday);
+  int seconds = local.tm_sec > 59 ? 59 : local.tm_sec;  // a leap second
+  std::uint32_t time = static_cast<std::uint32_t>(local.tm_hour) << 11 |
+                       static_cast<std::uint32_t>(local.tm_min) << 5 |
+                       static_cast<std::uint32_t>(seconds / 2);
+  return date << 16 | time;
+}
+
+// Fills entry from the directory entry name of the open search. False when
+// the entry vanished meanwhile.
+bool DescribeEntry(DIR* dir, const char* name, FoundEntry& entry) {
+  struct stat own;
+  if (fstatat(dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  struct stat info = own;
+  entry.viaLink = S_ISLNK(own.st_mode);
+  if (entry.viaLink) {
+    struct stat target;
+    // A broken link stays a file with the size of the link itself.
+    if (fstatat(dirfd(dir), name, &target, 0) == 0) info = target;
+  }
+  entry.name = name;
+  entry.attr = 0;
+  if ((info.st_mode & S_IWUSR) == 0) entry.attr |= kAttrReadOnly;
+  if (name[0] == '.' && entry.name != "." && entry.name != "..") entry.attr |= kAttrHidden;
+  if (S_ISDIR(info.st_mode)) entry.attr |= kAttrDirectory;
+  // Directories, FIFOs, sockets and devices have no size of their own to read.
+  entry.size = (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+                   ? static_cast<std::int64_t>(info.st_size)
+                   : 0;
+  entry.time = PackedTime(info.st_mtime);
+  return true;
+}
+
+}  // namespace
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  if (pattern == "*.*") return true;
+  // Greedy match with one point of return: the last "*" seen takes one more
+  // character whenever the rest fails. Linear in practice, never recursive.
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t starPattern = std::string::npos;
+  std::size_t starName = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starPattern = p++;
+      starName = n;
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      ++p;
+      n += CharacterLength(name, n);
+    } else if (p < pattern.size() &&
+               LowerAscii(static_cast<unsigned char>(pattern[p])) ==
+                   LowerAscii(static_cast<unsigned char>(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starPattern != std::string::npos) {
+      p = starPattern + 1;
+      starName += CharacterLength(name, starName);
+      n = starName;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& search,
+              FoundEntry& entry) {
+  FindClose(search);
+  std::size_t slash = pathPattern.rfind('/');
+  if (slash == std::string::npos) {
+    search.directory.clear();
+    search.pattern = pathPattern;
+  } else {
+    search.directory = slash == 0 ? std::string("/") : pathPattern.substr(0, slash);
+    search.pattern = pathPattern.substr(slash + 1);
+  }
+  search.mask = mask;
+  search.dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
+  if (search.dir == nullptr) return MapErrno(errno, ErrorSite::Directory);
+  return FindNext(search, entry);
+}
+
+int FindNext(DirSearch& search, FoundEntry& entry) {
+  if (search.dir == nullptr) return kNoMoreFiles;
+  for (;;) {
+    errno = 0;
+    struct dirent* found = readdir(search.dir);
+    if (found == nullptr) {
+      int error = errno;
+      FindClose(search);
+      return error == 0 ? kNoMoreFiles : MapErrno(error, ErrorSite::Directory);
+    }
+    if (!MatchesPattern(found->d_name, search.pattern)) continue;
+    FoundEntry candidate;
+    if (!DescribeEntry(search.dir, found->d_name, candidate)) continue;
+    if ((candidate.attr & kAttrSelective & ~search.mask) != 0) continue;
+    entry = std::move(candidate);
+    return kFound;
+  }
+}
+
+void FindClose(DirSearch& search) {
+  if (search.dir != nullptr) {
+    closedir(search.dir);
+    search.dir = nullptr;
+  }
+}
+
+std::string CurrentDirectory(int& error) {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) {
+      error = 0;
+      return std::string(buffer.data());
+    }
+    if (errno != ERANGE || buffer.size() > (1u << 20)) {
+      error = MapErrno(errno, ErrorSite::Directory);
+      return std::string();
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+int ChangeDirectory(const std::string& path) {
+  if (chdir(path.c_str()) != 0) return MapErrno(errno, ErrorSite::Directory);
+  return 0;
+}
+
+}  // namespace kavelin::platform

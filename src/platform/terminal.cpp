@@ -1,0 +1,226 @@
+#include "platform/terminal.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace kavelin::platform {
+
+namespace {
+
+// The bytes of a cursor or function key arrive together; an Escape with
+// nothing after it within this time is the Escape key itself.
+constexpr int kSequenceWaitMs = 15;
+// Longest key sequence consumed as one key.
+constexpr int kSequenceLimit = 32;
+
+// Signals after which the terminal is restored before the program ends.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+constexpr char kMarkerOn[] = "\0337\033[?7l\033[7m PAUSE \033[27m\033[?7h\0338";
+constexpr char kMarkerOff[] = "\0337\033[?7l       \033[?7h\0338";
+
+enum class Light { Unknown, ConsoleLed, Marker, None };
+
+struct KeyboardState {
+  volatile sig_atomic_t watching = 0;  // the terminal is switched for the run
+  termios saved{};
+  // Bytes read from the terminal and not yet taken as keys.
+  unsigned char pending[256];
+  int pendingStart = 0;
+  int pendingEnd = 0;
+  Light light = Light::Unknown;
+  int markerFd = -1;                       // terminal device for the marker
+  volatile sig_atomic_t lightOn = 0;       // LED or marker currently shown
+  bool exitHook = false;
+};
+
+KeyboardState keyboard;
+
+// Only async-signal-safe calls: also used from the signal handlers.
+void PutLightOff() {
+  if (keyboard.lightOn == 0) return;
+  keyboard.lightOn = 0;
+  if (keyboard.light == Light::ConsoleLed) {
+    // A value above 7 gives the LEDs back to the keyboard's own state.
+    ioctl(STDIN_FILENO, KDSETLED, 0xFF);
+  } else if (keyboard.light == Light::Marker && keyboard.markerFd >= 0) {
+    ssize_t ignored = write(keyboard.markerFd, kMarkerOff, sizeof kMarkerOff - 1);
+    (void)ignored;
+  }
+}
+
+void RestoreTerminal() {
+  PutLightOff();
+  if (keyboard.watching != 0) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &keyboard.saved);
+    keyboard.watching = 0;
+  }
+}
+
+void OnEndSignal(int number) {
+  int savedErrno = errno;
+  RestoreTerminal();
+  // End as the signal would have ended the program.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, number);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(number);
+  errno = savedErrno;
+}
+
+int PendingCount() { return keyboard.pendingEnd - keyboard.pendingStart; }
+
+// Waits up to timeoutMs (-1: without end) for input and appends what is
+// there to the pending bytes. False when nothing came, at the end of the
+// input, or on a failure.
+bool FetchInput(int timeoutMs) {
+  if (keyboard.pendingStart == keyboard.pendingEnd) {
+    keyboard.pendingStart = keyboard.pendingEnd = 0;
+  }
+  if (keyboard.pendingEnd == static_cast<int>(sizeof keyboard.pending)) return false;
+  for (;;) {
+    pollfd wait = {STDIN_FILENO, POLLIN, 0};
+    int ready = poll(&wait, 1, timeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    ssize_t got = read(STDIN_FILENO, keyboard.pending + keyboard.pendingEnd,
+                       sizeof keyboard.pending - static_cast<std::size_t>(keyboard.pendingEnd));
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      // The terminal is gone: stop watching it, so nothing waits for keys.
+      RestoreTerminal();
+      return false;
+    }
+    keyboard.pendingEnd += static_cast<int>(got);
+    return true;
+  }
+}
+
+// The next byte of a key sequence, waiting a little for it; -1 when none.
+int NextSequenceByte() {
+  if (PendingCount() == 0 && !FetchInput(kSequenceWaitMs)) return -1;
+  return keyboard.pending[keyboard.pendingStart];
+}
+
+void DropByte() { ++keyboard.pendingStart; }
+
+// Consumes what follows an Escape that began a key sequence: CSI ("[") and
+// SS3 ("O") up to their final byte, any other byte alone (Alt and a key).
+void SkipSequence() {
+  int introducer = NextSequenceByte();
+  DropByte();
+  if (introducer != '[' && introducer != 'O') return;
+  for (int count = 0; count < kSequenceLimit; ++count) {
+    int next = NextSequenceByte();
+    if (next < 0) return;
+    DropByte();
+    // "ESC [ [ A" is F1 on the Linux console.
+    if (introducer == '[' && count == 0 && next == '[') continue;
+    if (next >= 0x40 && next <= 0x7E) return;  // final byte
+    if (next < 0x20 || next > 0x3F) return;    // not part of a sequence
+  }
+}
+
+}  // namespace
+
+void KeyboardStart() {
+  if (keyboard.watching != 0) return;
+  if (isatty(STDIN_FILENO) != 1) return;
+  // A program started in the background must not touch the terminal (it
+  // would be stopped by SIGTTOU or SIGTTIN).
+  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+  if (tcgetattr(STDIN_FILENO, &keyboard.saved) != 0) return;
+  termios raw = keyboard.saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);  // Ctrl+S is a key too
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  for (int number : kEndSignals) sigaddset(&action.sa_mask, number);
+  for (int number : kEndSignals) sigaction(number, &action, nullptr);
+  if (!keyboard.exitHook) keyboard.exitHook = std::atexit(KeyboardRestore) == 0;
+
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  keyboard.watching = 1;
+}
+
+void KeyboardRestore() { RestoreTerminal(); }
+
+bool KeyWaiting() {
+  if (keyboard.watching == 0) return false;
+  if (PendingCount() > 0) return true;
+  pollfd wait = {STDIN_FILENO, POLLIN, 0};
+  // A hang-up counts as a key: reading it then ends the watch.
+  return poll(&wait, 1, 0) > 0 && wait.revents != 0;
+}
+
+int ReadKey() {
+  if (keyboard.watching == 0 && PendingCount() == 0) return 0;
+  if (PendingCount() == 0 && !FetchInput(-1)) return 0;
+  int key = keyboard.pending[keyboard.pendingStart];
+  DropByte();
+  if (key != 0x1B) return key;
+  int next = NextSequenceByte();
+  // A lone Escape, or one followed by another Escape, is the Escape key.
+  if (next < 0 || next == 0x1B) return 0x1B;
+  SkipSequence();
+  return 0;
+}
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec rest = {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
+}
+
+void SetPauseLight(int mode) {
+  if (keyboard.light == Light::Unknown) {
+    char leds = 0;
+    if (ioctl(STDIN_FILENO, KDGETLED, &leds) == 0) {
+      keyboard.light = Light::ConsoleLed;
+    } else {
+      const char* device = isatty(STDIN_FILENO) == 1 ? ttyname(STDIN_FILENO) : nullptr;
+      if (device != nullptr) {
+        keyboard.markerFd = open(device, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      }
+      keyboard.light = keyboard.markerFd >= 0 ? Light::Marker : Light::None;
+    }
+  }
+  if (keyboard.light == Light::None || mode < 0 || mode > 2) return;
+  bool on = mode == 1 || (mode == 2 && keyboard.lightOn == 0);
+  if (!on) {
+    PutLightOff();
+    return;
+  }
+  if (keyboard.light == Light::ConsoleLed) {
+    char leds = 0;
+    if (ioctl(STDIN_FILENO, KDGETLED, &leds) != 0) return;
+    if (ioctl(STDIN_FILENO, KDSETLED, static_cast<unsigned long>((leds | LED_SCR) & 7)) != 0) {
+      return;
+    }
+  } else if (keyboard.lightOn == 0) {
+    ssize_t ignored = write(keyboard.markerFd, kMarkerOn, sizeof kMarkerOn - 1);
+    (void)ignored;
+  }
+  keyboard.lightOn = 1;
+}
+
+}  // namespace kavelin::platform

@@ -1,0 +1,183 @@
+// Texts and numbers.
+#include "support/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kavelin::support {
+
+void CutText(Text& text) {
+  if (text.size() > kMaxText) text.resize(kMaxText);
+}
+
+Text JoinText(std::string_view a, std::string_view b) {
+  Text result(a.substr(0, kMaxText));
+  AppendText(result, b);
+  return result;
+}
+
+void AppendText(Text& s, std::string_view t) {
+  if (s.size() >= kMaxText) {
+    CutText(s);
+    return;
+  }
+  s.append(t.substr(0, kMaxText - s.size()));
+}
+
+void AppendChar(Text& s, char c) {
+  if (s.size() < kMaxText) s.push_back(c);
+}
+
+void AppendItem(Text& s, std::string_view separator, std::string_view t) {
+  if (!s.empty()) AppendText(s, separator);
+  AppendText(s, t);
+}
+
+Text TextIf(bool condition, std::string_view t) { return condition ? Text(t) : Text(); }
+
+Text IntText(std::int64_t value) { return std::to_string(value); }
+
+Text GroupedNumber(std::int64_t value) {
+  // Built from the right: a "," goes in front of every third digit, the
+  // first one included, and is removed from the end at last; 0 starts as
+  // "0," for the same reason.
+  Text text;
+  if (value == 0) text = "0,";
+  bool negative = value < 0;
+  // The magnitude as unsigned, so that the smallest value does not overflow.
+  std::uint64_t rest = negative ? 0 - static_cast<std::uint64_t>(value)
+                                : static_cast<std::uint64_t>(value);
+  int digits = 0;
+  while (rest != 0) {
+    if (digits % 3 == 0) text.insert(text.begin(), ',');
+    text.insert(text.begin(), static_cast<char>('0' + rest % 10));
+    rest /= 10;
+    ++digits;
+  }
+  if (negative) text.insert(text.begin(), '-');
+  text.pop_back();
+  return text;
+}
+
+Text GroupedNumberPadded(std::int64_t value, int width) {
+  return PadLeft(GroupedNumber(value), width);
+}
+
+Text RealText(double value, int width, int decimals) {
+  if (std::isnan(value)) return PadLeft("NAN", width);
+  if (std::isinf(value)) return PadLeft(value < 0 ? "-INF" : "INF", width);
+
+  constexpr int kMaxDecimals = 1000;
+  if (decimals < 0) decimals = 0;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+
+  // printf would round a tie to even; the program rounds halves away from
+  // zero. With 1100 fraction digits the expansion of any double is exact
+  // (the smallest has 1074), so the digit after the last kept one decides.
+  // The largest double has 309 digits before the point.
+  constexpr int kExactDigits = 1100;
+  char buffer[309 + 1 + kExactDigits + 1 + 16];
+  int size = std::snprintf(buffer, sizeof buffer, "%.*f", kExactDigits, std::fabs(value));
+  std::string_view exact(buffer, static_cast<std::size_t>(size));
+  std::size_t point = exact.find('.');
+
+  std::string digits(exact.substr(0, point));
+  digits.append(exact.substr(point + 1, static_cast<std::size_t>(decimals)));
+  if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') {
+      digits[i - 1] = '0';
+      --i;
+    }
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  bool allZero = digits.find_first_not_of('0') == std::string::npos;
+  if (decimals > 0) {
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  }
+  // A value that rounds to zero is written without a sign.
+  if (std::signbit(value) && !allZero) digits.insert(digits.begin(), '-');
+  return PadLeft(digits, width);
+}
+
+Text PadLeft(std::string_view text, int width) {
+  Text result;
+  if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
+    result.assign(static_cast<std::size_t>(width) - text.size(), ' ');
+  }
+  result.append(text);
+  return result;
+}
+
+void UpperInPlace(Text& s) {
+  for (char& c : s) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 'a' && byte <= 'z') {
+      c = static_cast<char>(byte - 'a' + 'A');
+    } else if (byte == 0x84) {  // ä
+      c = static_cast<char>(0x8E);
+    } else if (byte == 0x94) {  // ö
+      c = static_cast<char>(0x99);
+    } else if (byte == 0x81) {  // ü
+      c = static_cast<char>(0x9A);
+    }
+  }
+}
+
+Text UpperText(std::string_view s) {
+  Text result(s);
+  UpperInPlace(result);
+  return result;
+}
+
+Text BytesText(const void* p, int n) {
+  if (n <= 0) return Text();
+  if (n > static_cast<int>(kMaxText)) n = static_cast<int>(kMaxText);
+  return Text(static_cast<const char*>(p), static_cast<std::size_t>(n));
+}
+
+bool MatchText(const void* p, std::string_view t) {
+  return t.empty() || std::memcmp(p, t.data(), t.size()) == 0;
+}
+
+bool MatchTextN(const void* p, std::string_view t, int n) {
+  if (n <= 0) return true;
+  // Never compare beyond the text itself.
+  std::size_t count = static_cast<std::size_t>(n);
+  if (count > t.size()) count = t.size();
+  return std::memcmp(p, t.data(), count) == 0;
+}
+
+bool SameBytes(const void* a, const void* b, std::size_t n) {
+  return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+void SwapLong(std::uint32_t& value) {
+  value = ((value & 0x000000FFu) << 24) | ((value & 0x0000FF00u) << 8) |
+          ((value & 0x00FF0000u) >> 8) | ((value & 0xFF000000u) >> 24);
+}
+
+std::uint16_t Le16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t Be16(const unsigned char* p) {
+  return static_cast<std::uint16_t>((p[0] << 8) | p[1]);
+}
+
+std::uint32_t Be32(const unsigned char* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+}  // namespace kavelin::support

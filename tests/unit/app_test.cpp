@@ -1,0 +1,127 @@
+// Option groups, path splitting and directory lists.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "app/walk.h"
+
+namespace kavelin::app {
+namespace {
+
+struct OptionCase {
+  const char* group;
+  bool recurse;
+  bool extract;
+  bool keep;
+  bool listMembers;
+  const char* memberFilter;
+  const char* excludeDir;
+  const char* excludeFile;
+};
+
+class OptionGroups : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionGroups, SetExactlyWhatTheyName) {
+  const OptionCase& c = GetParam();
+  ResetRunOptions();
+  ApplyOptionGroup(c.group);
+  EXPECT_EQ(runOptions.recurse, c.recurse);
+  EXPECT_EQ(runOptions.extract, c.extract);
+  EXPECT_EQ(runOptions.keepExtracted, c.keep);
+  EXPECT_EQ(runOptions.listMembers, c.listMembers);
+  EXPECT_EQ(runOptions.memberFilter, c.memberFilter);
+  EXPECT_EQ(runOptions.excludeDirText, c.excludeDir);
+  EXPECT_EQ(runOptions.excludeFileText, c.excludeFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, OptionGroups,
+    ::testing::Values(OptionCase{"-s", true, false, false, false, "", "", ""},
+                      OptionCase{"-xs", false, false, false, false, "", "", ""},
+                      OptionCase{"-sx", true, true, false, false, "", "", ""},
+                      OptionCase{"-xbs", false, true, true, false, "", "", ""},
+                      OptionCase{"-sa", true, false, false, true, "", "", ""},
+                      OptionCase{"-asv", false, false, false, true, "SV", "", ""},
+                      OptionCase{"-azip", false, false, false, true, "ZIP", "", ""},
+                      OptionCase{"-xdtemp", false, false, false, false, "", "TEMP", ""},
+                      OptionCase{"-Xf\x84x", false, false, false, false, "", "", "\x8EX"},
+                      OptionCase{"-", false, false, false, false, "", "", ""}));
+
+TEST(Options, FlagsCombineAndHelpPrefixKeepsItsCase) {
+  ResetRunOptions();
+  ApplyOptionGroup("-bVcRmGpO");
+  EXPECT_FALSE(runOptions.fullInfo);
+  EXPECT_TRUE(runOptions.verbose && runOptions.listStructure && runOptions.searchNotices);
+  EXPECT_TRUE(runOptions.showModules && runOptions.showSize && runOptions.showPath &&
+              runOptions.dumpOnly);
+  ApplyOptionGroup("-dHelp/Out_");
+  EXPECT_EQ(runOptions.helpDumpPrefix, "Help/Out_");
+}
+
+TEST(Options, SizeColumnLowersTheLineWidthOnceUntilTheNextL) {
+  ResetRunOptions();
+  ApplyOptionGroup("-g");
+  for (int i = 0; i < 300; ++i) ExamineSpec("");  // a long, shell-expanded list
+  EXPECT_EQ(runOptions.lineWidth, 75);
+  ApplyOptionGroup("-l");
+  ExamineSpec("");
+  ExamineSpec("");
+  EXPECT_EQ(runOptions.lineWidth, 127);
+  ResetRunOptions();
+  ApplyOptionGroup("-l");
+  ExamineSpec("");
+  EXPECT_EQ(runOptions.lineWidth, 132);
+}
+
+TEST(Walk, SplitPathTakesTheLastSlashAndTheLastDot) {
+  struct Case {
+    const char* path;
+    const char* dir;
+    const char* name;
+    const char* ext;
+  } cases[] = {
+      {"/usr/src/a.tar.gz", "/usr/src/", "a.tar", ".gz"},
+      {"README", "", "README", ""},
+      {"dir.d/file", "dir.d/", "file", ""},
+      {".profile", "", "", ".profile"},
+      {"/", "/", "", ""},
+      {"back\\slash.x", "", "back\\slash", ".x"},
+  };
+  for (const Case& c : cases) {
+    Text dir, name, ext;
+    SplitPath(c.path, dir, name, ext);
+    EXPECT_EQ(dir, c.dir) << c.path;
+    EXPECT_EQ(name, c.name) << c.path;
+    EXPECT_EQ(ext, c.ext) << c.path;
+  }
+}
+
+TEST(Walk, EntriesSortByExtensionThenNameAsBytes) {
+  auto entry = [](const char* name, const char* ext) { return DirListEntry{name, ext, 0}; };
+  EXPECT_TRUE(EntryAfter(entry("A.TXT", ".TXT"), entry("C.EXE", ".EXE")));
+  EXPECT_TRUE(EntryAfter(entry("C.EXE", ".EXE"), entry("B", "")));
+  EXPECT_TRUE(EntryAfter(entry("d.Txt", ".Txt"), entry("A.TXT", ".TXT")));
+  EXPECT_TRUE(EntryAfter(entry("\x81.x", ".x"), entry("z.x", ".x")));  // unsigned bytes
+  EXPECT_FALSE(EntryAfter(entry("a.x", ".x"), entry("ab.x", ".x")));   // shorter first
+  EXPECT_FALSE(EntryAfter(entry("a.x", ".x"), entry("a.x", ".x")));
+}
+
+TEST(Walk, DirListDeliversEveryEntryOfAHugeDirectory) {
+  constexpr std::uint32_t kCount = 70000;  // more than a 16-bit index could count
+  DirList list;
+  list.entries.resize(kCount);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    list.entries[i].name = std::to_string(i);
+    list.order.push_back(i);
+  }
+  list.released = false;
+  std::uint32_t delivered = 0;
+  for (DirListNext(list); list.status == platform::kFound; DirListNext(list)) {
+    ASSERT_EQ(list.current.name, std::to_string(delivered));
+    ++delivered;
+  }
+  EXPECT_EQ(delivered, kCount);
+  EXPECT_TRUE(list.released);
+}
+
+}  // namespace
+}  // namespace kavelin::app

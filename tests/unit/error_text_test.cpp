@@ -1,0 +1,101 @@
+// Error texts (German edition) and the reporting of the pending error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ident/file_context.h"
+#include "platform/files.h"
+#include "support/cp850.h"
+#include "support/error_text.h"
+#include "support/io_error.h"
+#include "support/output.h"
+
+namespace kavelin::support {
+namespace {
+
+TEST(ErrorMessage, TableAndNumberForUnlistedCodes) {
+  struct Case {
+    int code;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {2, "Datei nicht gefunden"},
+      {3, "Pfad nicht gefunden"},
+      {4, CP850("Zu viele Dateien geöffnet")},
+      {18, "Keine weiteren Dateien"},
+      {100, "Lesefehler von Diskette/Platte"},
+      {106, CP850("Ungültiges numerisches Format")},
+      {152, "Laufwerk nicht bereit"},
+      {162, "Hardware-Fehler"},
+      {32, "(No.32)"},
+      {-206, "(No.-206)"},
+      {153, "(No.153)"},  // no row for 153 and 155
+      {155, "(No.155)"},
+      {1, "(No.1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorMessage(c.code), c.expected) << c.code;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TakeIoError();
+    CaptureOutput(&captured);
+  }
+  void TearDown() override {
+    CaptureOutput(nullptr);
+    TakeIoError();
+  }
+  std::string captured;
+};
+
+TEST_F(ReportTest, ReportTakesTheErrorAndPrintsOneLine) {
+  EXPECT_EQ(ReportIoError("GetDir"), 0);
+  EXPECT_EQ(captured, "");
+
+  SetIoError(3);
+  WriteLine("suppressed");
+  EXPECT_EQ(ReportIoError("GetDir"), 3);
+  EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
+  // Taken already: the second report finds nothing.
+  EXPECT_EQ(ReportIoError("GetDir"), 0);
+  EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
+
+  captured.clear();
+  SetIoError(-206);
+  EXPECT_EQ(ReportIoError(std::string(300, 'p')), -206);
+  std::string line = "DOS-Fehler: (No.-206) ";
+  line += std::string(255 - line.size(), 'p');
+  EXPECT_EQ(captured, line + "\r\n");
+}
+
+TEST_F(ReportTest, AFailedOpenReadsFileNotFound) {
+  platform::FileHandle file;
+  std::filesystem::path missing =
+      std::filesystem::temp_directory_path() / "kavelin_no_such_dir" / "none.exe";
+  SetIoError(platform::OpenReadOnly(missing.string(), file));
+  EXPECT_EQ(ReportIoError("Reset:"), 2);
+  EXPECT_EQ(captured, "DOS-Fehler: Datei nicht gefunden Reset:\r\n");
+}
+
+TEST_F(ReportTest, NoteStoresTheLineInTheErrorField) {
+  ident::FileContext info;
+  info.errorText = "unchanged";
+  EXPECT_EQ(NoteIoError(info, "ctx"), 0);
+  EXPECT_EQ(info.errorText, "unchanged");
+
+  SetIoError(kReadError);
+  EXPECT_EQ(NoteIoError(info, ""), kReadError);
+  EXPECT_EQ(info.errorText, "DOS-Fehler: Lesefehler von Diskette/Platte ");
+  EXPECT_FALSE(IoErrorPending());
+  EXPECT_EQ(captured, "");
+
+  SetIoError(5);
+  NoteIoError(info, std::string(300, 'n'));
+  EXPECT_EQ(info.errorText.size(), 255u);
+  EXPECT_EQ(info.errorText.substr(0, 31), "DOS-Fehler: Zugriff verweigert ");
+}
+
+}  // namespace
+}  // namespace kavelin::support

@@ -1,0 +1,173 @@
+// Text and number helpers, and the output conventions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "support/cp850.h"
+#include "support/io_error.h"
+#include "support/output.h"
+#include "support/text.h"
+
+namespace kavelin::support {
+namespace {
+
+TEST(GroupedNumber, GroupsOfThreeDigits) {
+  struct Case {
+    std::int64_t value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {5, "5"},
+      {-5, "-5"},
+      {100, "100"},
+      {999, "999"},
+      {1000, "1,000"},
+      {-1234, "-1,234"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GroupedNumber(c.value), c.expected) << c.value;
+}
+
+TEST(GroupedNumber, PaddedNeverCuts) {
+  EXPECT_EQ(GroupedNumberPadded(1234, 8), "   1,234");
+  EXPECT_EQ(GroupedNumberPadded(1234567, 3), "1,234,567");
+  EXPECT_EQ(PadLeft("abc", -4), "abc");
+}
+
+TEST(RealText, RoundsHalvesAwayFromZero) {
+  struct Case {
+    double value;
+    int width;
+    int decimals;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2.5, 0, 0, "3"},
+      {-2.5, 0, 0, "-3"},
+      {0.5, 0, 0, "1"},
+      {0.125, 0, 2, "0.13"},   // exactly representable: a true half
+      {-0.125, 0, 2, "-0.13"},
+      {999.5, 0, 0, "1000"},
+      {9.996, 0, 2, "10.00"},
+      {1.0, 6, 2, "  1.00"},
+      {123.456, 3, 1, "123.5"},  // wider than the field: not cut
+      {-0.001, 0, 2, "0.00"},    // rounds to zero: no sign
+      {7.0, 0, -1, "7"},
+      {std::numeric_limits<double>::infinity(), 5, 2, "  INF"},
+      {-std::numeric_limits<double>::infinity(), 0, 2, "-INF"},
+      {std::nan(""), 0, 2, "NAN"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RealText(c.value, c.width, c.decimals), c.expected)
+        << c.value << " width " << c.width << " decimals " << c.decimals;
+  }
+}
+
+TEST(UpperText, GermanUmlautsOfCodePage850) {
+  EXPECT_EQ(UpperText(CP850("überprüft")), CP850("ÜBERPRÜFT"));
+  EXPECT_EQ(UpperText(CP850("Häöü")), CP850("HÄÖÜ"));
+  // ß and accented letters stay as they are.
+  EXPECT_EQ(UpperText(CP850("straße")), CP850("STRAßE"));
+  EXPECT_EQ(UpperText(CP850("café")), CP850("CAFé"));
+}
+
+TEST(TextHelpers, JoiningKeepsTheFirst255Characters) {
+  Text s(250, 'a');
+  AppendText(s, "bcdefghij");
+  EXPECT_EQ(s, Text(250, 'a') + "bcdef");
+  AppendChar(s, 'z');
+  EXPECT_EQ(s.size(), kMaxText);
+  EXPECT_EQ(JoinText(Text(200, 'x'), Text(200, 'y')), Text(200, 'x') + Text(55, 'y'));
+
+  Text items;
+  AppendItem(items, " / ", "A");
+  EXPECT_EQ(items, "A");
+  AppendItem(items, " / ", "B");
+  EXPECT_EQ(items, "A / B");
+  EXPECT_EQ(TextIf(false, "en"), "");
+  EXPECT_EQ(TextIf(true, "en"), "en");
+}
+
+TEST(TextHelpers, ByteComparisons) {
+  const unsigned char header[] = {'M', 'Z', 0x90, 0x00};
+  EXPECT_TRUE(MatchText(header, ""));
+  EXPECT_TRUE(MatchText(header, "MZ"));
+  EXPECT_FALSE(MatchText(header, "MZX"));
+  EXPECT_TRUE(MatchTextN(header, "MZX", 2));
+  EXPECT_TRUE(MatchTextN(header, "XX", 0));
+  EXPECT_TRUE(SameBytes(header, "XX", 0));
+  EXPECT_FALSE(SameBytes(header, "Mz", 2));
+
+  std::string bytes(300, 'q');
+  EXPECT_EQ(BytesText(bytes.data(), 300), Text(255, 'q'));
+  EXPECT_EQ(BytesText(bytes.data(), -1), "");
+}
+
+TEST(TextHelpers, ByteOrder) {
+  const unsigned char bytes[] = {0x12, 0x34, 0x56, 0x78};
+  EXPECT_EQ(Le16(bytes), 0x3412);
+  EXPECT_EQ(Le32(bytes), 0x78563412u);
+  EXPECT_EQ(Be16(bytes), 0x1234);
+  EXPECT_EQ(Be32(bytes), 0x12345678u);
+  std::uint32_t value = 0x12345678u;
+  SwapLong(value);
+  EXPECT_EQ(value, 0x78563412u);
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TakeIoError();
+    CaptureOutput(&captured);
+  }
+  void TearDown() override {
+    CaptureOutput(nullptr);
+    TakeIoError();
+  }
+  std::string captured;
+};
+
+TEST_F(OutputTest, PiecesWidthsAndLineEnds) {
+  Write("Name");
+  WriteWidth("12", 5);
+  WriteWidth("toolong", 3);
+  WriteWidth("x", -2);
+  WriteInt(-42);
+  WriteInt(7, 3);
+  WriteLine();
+  WriteLine("next");
+  EXPECT_EQ(captured, "Name   12toolongx-42  7\r\nnext\r\n");
+}
+
+TEST_F(OutputTest, NothingIsWrittenWhileAnErrorIsPending) {
+  Write("before ");
+  SetIoError(kReadError);
+  Write("lost");
+  WriteInt(5, 4);
+  WriteLine("lost line");
+  WriteLine();
+  EXPECT_EQ(captured, "before ");
+  EXPECT_EQ(TakeIoError(), kReadError);
+  WriteLine("after");
+  EXPECT_EQ(captured, "before after\r\n");
+}
+
+TEST(IoError, TakingClearsAndALaterFailureOverwrites) {
+  TakeIoError();
+  EXPECT_FALSE(IoErrorPending());
+  SetIoError(0);
+  EXPECT_FALSE(IoErrorPending());
+  SetIoError(5);
+  SetIoError(kReadError);
+  EXPECT_TRUE(IoErrorPending());
+  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(), 0);
+}
+
+}  // namespace
+}  // namespace kavelin::support
