@@ -141,8 +141,10 @@ void KeyboardStart() {
   if (keyboard.watching != 0) return;
   if (isatty(STDIN_FILENO) != 1) return;
   // A program started in the background must not touch the terminal (it
-  // would be stopped by SIGTTOU or SIGTTIN).
-  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+  // would be stopped by SIGTTOU or SIGTTIN). A terminal that is not the
+  // controlling one has no foreground job and is used as it is.
+  pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (foreground != -1 && foreground != getpgrp()) return;
   if (tcgetattr(STDIN_FILENO, &keyboard.saved) != 0) return;
   termios raw = keyboard.saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);

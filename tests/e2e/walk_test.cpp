@@ -111,7 +111,7 @@ TEST(ResultLine, DumpOnlyShowsTheFirstSixteenBytes) {
   tree.Write("y", "");
   RunResult result = RunProgram(kGerman, {"-o", "*"}, tree.root);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(result.out.find("\r\nx       .bin    " + Cp850(" Binär - \"4D 5A 01 02  Länge:4\"\r\n")),
+  EXPECT_NE(result.out.find("\r\nx       .bin   " + Cp850(" Binär - \"4D 5A 01 02  Länge:4\"\r\n")),
             std::string::npos);
   EXPECT_NE(result.out.find(EmptyLine("y           ")), std::string::npos);
 }
