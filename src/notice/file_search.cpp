@@ -39,9 +39,11 @@ std::int64_t FindInFile(ident::FileContext& info, std::int64_t start, std::int64
   const int earlierError = support::TakeIoError();
   std::vector<unsigned char> block(kFindBlockSize);
   std::int64_t hit = -1;
-  for (std::int64_t position = start; position <= end; position += step) {
+  for (std::int64_t position = start; position < end; position += step) {
+    // Only the stretch is searched: a hit must lie wholly inside it.
+    const auto want = static_cast<std::uint16_t>(std::min<std::int64_t>(kFindBlockSize, end - position));
     std::fill(block.begin(), block.end(), 0);
-    int got = support::ReadAt(info.file, position, block.data(), kFindBlockSize);
+    int got = support::ReadAt(info.file, position, block.data(), want);
     support::TakeIoError();
     if (got <= 0) break;
     int index = support::FindInBuffer(block.data(), got, pattern);

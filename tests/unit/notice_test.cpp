@@ -139,9 +139,11 @@ TEST_F(NoticeFileTest, FindInFileAcrossBlocks) {
   EXPECT_EQ(FindInFile(info, 123, 10, ""), 123);
   EXPECT_FALSE(support::IoErrorPending());
 
-  // The stretch is searched in whole blocks of 4096 bytes.
+  // Nothing beyond the stretch is searched, although the block is larger.
   Open(Place(10000, 3000, "MARK"));
-  EXPECT_EQ(FindNearStart(info, 100, "MARK"), 3000);
+  EXPECT_EQ(FindNearStart(info, 100, "MARK"), -1);
+  EXPECT_EQ(FindNearStart(info, 3003, "MARK"), -1);
+  EXPECT_EQ(FindNearStart(info, 3004, "MARK"), 3000);
 
   // A pattern that ends exactly at the end of the file.
   Open(Place(5000, 4996, "ENDS"));

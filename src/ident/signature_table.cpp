@@ -1,0 +1,272 @@
+// The signature table: one ordered list of tests on the first 120 bytes of
+// the file, each with its outcome. The first test that holds decides the
+// file. An outcome that may decline (an analyser that does not recognise
+// the file, the device driver and Access tests) lets the table go on with
+// the next row.
+//
+// Rows whose analyser is not part of the program yet stand as comments in
+// their place, naming their test and analyser; files go on past them.
+//
+// Bytes past the end of a file shorter than the header read as FEh, so a
+// short file never matches a signature longer than itself.
+#include "ident/signature_table.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "ident/inline_reports.h"
+#include "notice/tidy_text.h"
+#include "support/cp850.h"
+#include "support/file_access.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::ident {
+
+using namespace std::string_view_literals;
+using notice::TidyText;
+using support::ReadLineAt;
+using support::ReadShortStringAt;
+using support::ReadTextAt;
+using support::ReadZStringAt;
+
+namespace {
+
+// The header holds the bytes at offset, compared exactly.
+bool StartsAt(const HeaderBuffer& header, std::size_t offset, std::string_view bytes) {
+  return offset <= header.bytes.size() && bytes.size() <= header.bytes.size() - offset &&
+         support::MatchText(header.bytes.data() + offset, bytes);
+}
+
+bool Starts(const HeaderBuffer& header, std::string_view bytes) {
+  return StartsAt(header, 0, bytes);
+}
+
+bool StartsAny(const HeaderBuffer& header, std::initializer_list<std::string_view> choices) {
+  for (std::string_view bytes : choices) {
+    if (Starts(header, bytes)) return true;
+  }
+  return false;
+}
+
+// An Access database: 01 00 00 00, and "Rich" at 406h in a file of more
+// than 1034 bytes.
+constexpr std::int64_t kAccessMinSize = 1035;
+constexpr std::int64_t kAccessMark = 0x406;
+
+bool IsAccessDatabase(FileContext& info, const HeaderBuffer& header) {
+  return Starts(header, "\x01\x00\x00\x00"sv) && info.entry.size >= kAccessMinSize &&
+         support::ReadStringAt(info.file, kAccessMark, 4) == "Rich";
+}
+
+// The longest text shown for some quoted texts.
+constexpr int kRegistryQuoteLength = 24;
+constexpr int kMidiQuoteLength = 70;
+constexpr int kIniQuoteLength = 51;
+constexpr int kScanText = 251;
+
+}  // namespace
+
+void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
+  const HeaderBuffer& h = header;
+  const unsigned char* b = header.bytes.data();
+  support::File& file = info.file;
+  const std::int64_t size = info.entry.size;
+
+  // "MZ": AnalyseDosExe (DOS programs), final.
+  if (Starts(h, "\xFF\xFF\xFF\xFF\x14\x00"sv)) return SetResult(info, CatData, "OS/2 - INI-Datei ");
+  if (Starts(h, "\xFF\xFF\xFF\xFF"sv) && ReportDeviceDriver(info, h)) return;
+  if (Starts(h, "\xF0\x0D"sv)) return SetResult(info, CatDevelopment, "Library (LIB)");
+  // 0A 05: AnalysePcx (PCX pictures), final.
+  // 0A 03: AnalysePcx (PCX pictures), final.
+  // 3F 5F 03: AnalyseHelpFile (Windows help), final.
+  if (Starts(h, "LN")) return SetResult(info, CatHelp, "QuickHelp, Microsoft");
+  // "PK" 03 04: ZIP lister, base offset 0, final.
+  // 65 5D: InstallShield version 2 lister, final.
+  // "SZ": cabinet and expand lister, final.
+  // "KWAJ": cabinet and expand lister, final.
+  // "MSCF": cabinet and expand lister, final.
+  // "ARCV": cabinet and expand lister, final.
+  if (StartsAny(h, {"\x04%!"sv, "%!"sv})) return ReportPostScript(info);
+  if (StartsAny(h, {"pk\x08\x08"sv, "PK\x08\x08"sv})) {
+    return SetResultQuoted(info, CatProgram, texts::BgiDriver, ReadLineAt(file, 4));
+  }
+  if (Starts(h, "FBGD\x08\x08\x08\x08"sv)) {
+    return SetResultQuoted(info, CatProgram, texts::BgiDriverNew, ReadLineAt(file, 8));
+  }
+  if (Starts(h, "IC2")) return SetResult(info, CatGraphics, "Icon/Symbolleiste - Lotus");
+  // "BM": AnalyseBmp (bitmaps), base offset 0, may decline.
+  if (Starts(h, "BA")) return SetResult(info, CatGraphics, "Icon - OS/2 (BitMap-Array)");
+  if (Starts(h, "CI")) return SetResult(info, CatGraphics, "Icon - OS/2 (CI)");
+  if (Starts(h, "IC")) return SetResult(info, CatGraphics, "Icon - OS/2 (IC)");
+  if (Starts(h, "lp")) return SetResult(info, CatGraphics, "- Segmented HotSpot Graphic (SHG)");
+  if (Starts(h, "II*")) return SetResult(info, CatGraphics, "TIF");
+  if (Starts(h, "\xD7\xCD\xC6\x9A"sv)) {
+    return SetResult(info, CatGraphics, "Aldus Placeble Metafile (WMF)");
+  }
+  // 60 EA: ARJ lister, base offset 0, final.
+  if (Starts(h, "REGEDIT")) {
+    return SetResultQuoted(info, CatData, texts::RegistryFile,
+                           TidyText(ReadTextAt(file, 9, size, kScanText, true, false),
+                                    kRegistryQuoteLength));
+  }
+  if (Starts(h, "CREG")) return SetResult(info, CatData, texts::Registry95);
+  // "RIFF": AnalyseRiff (RIFF containers), little-endian, final.
+  // "RIFX": AnalyseRiff (RIFF containers), big-endian, final.
+  // "FORM": AnalyseIff (IFF files), final.
+  if (Starts(h, "GIF87")) return ReportGif(h, "87a");
+  if (Starts(h, "GIF89")) return ReportGif(h, "89a");
+  if (Starts(h, "\xFF\xD8"sv)) return SetResult(info, CatGraphics, "JPEG (JPG)");
+  if (Starts(h, "AC1")) return SetResult(info, CatGraphics, "AutoCAD-Zeichnung (DWG)");
+  if (Starts(h, "PMCC")) {
+    return SetResultQuoted(info, CatData, "Windows-Progamm-Manager-Gruppe",
+                           ReadZStringAt(file, support::ReadWordAt(file, 0x16)));
+  }
+  if (Starts(h, "\x4C\x00\x00\x00\x01\x14\x02\x00\x00"sv)) return ReportShortcut(info, h);
+  if (Starts(h, "{\\rtf")) return ReportRtf(info);
+  if (Starts(h, "%PDF-1.")) return ReportPdf(info);
+  // 00 01 00 00: AnalyseTrueType (TrueType fonts), may decline.
+  if (IsAccessDatabase(info, h)) return SetResult(info, CatData, "Datenbank - MS Access");
+  if (Starts(h, "HSP")) return ReportOs2Help(info, h);
+  if (Starts(h, "\xFF\xFF\x18"sv)) return SetResult(info, CatGraphics, "GEM");
+  if (Starts(h, "\xFF" "MKMSG"sv)) return SetResult(info, CatData, "OS/2 - (Fehler-) Meldungen");
+  if (Starts(h, "\xFF" "WPC\x10\x00"sv)) return SetResult(info, CatGraphics, "Wordperfect (WPG)");
+  if (Starts(h, "\xFF" "WPC\xAA\x84"sv)) return SetResult(info, CatText, "Wordperfect (WP5)");
+  if (Starts(h, "\xFF" "WPC\xC8\x18"sv)) return SetResult(info, CatText, "Wordperfect (WP)");
+  if (Starts(h, "\xFF" "WPC"sv)) return ReportWordPerfect(info, h);
+  if (Starts(h, "2^\x10\x10"sv)) return SetResult(info, CatText, "Envoy (Novell)");
+  // D0 CF 11 E0: AnalyseCompoundDoc (compound documents), final.
+  // 7F "ELF": AnalyseElf (ELF files), final.
+  if (Starts(h, "FBOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Turbo Pascal) fbov");
+  if (Starts(h, "TPOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Borland) tpov");
+  if (Starts(h, "TPUQ")) {
+    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 7",
+                           TidyText(ReadShortStringAt(file, 0xE5), 255));
+  }
+  if (Starts(h, "TPU9")) {
+    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 6",
+                           ReadShortStringAt(file, 0xE5));
+  }
+  if (Starts(h, "TPU0")) {
+    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 4",
+                           ReadShortStringAt(file, 0xC8));
+  }
+  if (Starts(h, "TPU6")) {
+    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 5.5",
+                           ReadShortStringAt(file, 0xC5));
+  }
+  if (Starts(h, "TPU")) {
+    return SetResult(info, CatDevelopment, "Turbo Pascal Unit, unbekannte Version");
+  }
+  if (Starts(h, "TPS")) {
+    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Symbole",
+                           TidyText(ReadZStringAt(file, 0x14), 255));
+  }
+  if (Starts(h, "PNCI")) return SetResult(info, CatData, texts::NortonStuff);
+  if (Starts(h, "FBHF")) return SetResult(info, CatHelp, "Turbo Vision ");
+  if (Starts(h, "SHCC")) return SetResult(info, CatData, "Windows - System-Datenbank");
+  if (StartsAt(h, 2, "\x00JFO\x00"sv)) {
+    return SetResult(info, CatGraphics, CP850("ABC-Flußdiagramm"));
+  }
+  if (Starts(h, "\x76\x17"sv)) return SetResult(info, CatData, texts::MacroRecorder);
+  // "ZOO": ZOO lister, may decline.
+  // 1F 8B: GZip lister, base offset 0, length = file size, final.
+  // 1F 9D: GZip lister, base offset 0, length = file size, final.
+  // A5 96: OS/2 bundle lister, final.
+  if (Starts(h, "Clay")) {
+    return SetResultQuoted(info, CatArchive, "Lotus Install. (CMZ)",
+                           ReadTextAt(file, 20, 20, 20, false, false));
+  }
+  // at 2: "-lh": LHA lister, base offset 0, may decline.
+  if (Starts(h, "\x0D\x0A*** GP-SPY"sv)) {
+    return SetResult(info, CatText, "Graphic-Packet Spy Mitschnitt");
+  }
+  if (Starts(h, "\xED\xDE\xAD\x0B"sv)) return SetResult(info, CatGraphics, "PowerPoint (PPT)");
+  if (Starts(h, "\xFC\x04\x02\x00"sv)) {
+    return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.bas)");
+  }
+  if (Starts(h, "\xFF\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
+  if (Starts(h, "\x23\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
+  if (Starts(h, "\xFF\x03"sv)) return SetResult(info, CatDevelopment, "Resource File (RES)");
+  // 09: AnalyseExcel (Excel sheets), may decline.
+  // byte 0 = 1Ah: ARC lister, base offset 0, may decline.
+  if (Starts(h, "\x00\x0D"sv)) {
+    return SetResultQuoted(info, CatData, "SimCity Classic", ReadZStringAt(file, 2));
+  }
+  // "!<arch>": COFF library lister, base offset 8, final.
+  if (Starts(h, "#!/bin/sh")) return SetResult(info, CatProgram, "Bourne-Shell-script");
+  if (Starts(h, "#!/bin/csh")) return SetResult(info, CatProgram, "C-Shell-script");
+  if (Starts(h, "#!/bin/ksh")) return SetResult(info, CatProgram, "Korn-Shell-script");
+  if (Starts(h, "#!/bin/awk")) return SetResult(info, CatProgram, "awk-script");
+  if (Starts(h, "#!/bin/perl")) return SetResult(info, CatProgram, "Perl-script");
+  if (Starts(h, "#!/usr/bin/perl")) return SetResult(info, CatProgram, "Perl-script");
+  // 13 5D 65 8C: InstallShield version 3 lister, final.
+  if (Starts(h, "MThd")) {
+    return SetResultQuoted(info, CatSound, "MIDI (MID)",
+                           TidyText(ReadShortStringAt(file, 0x19), kMidiQuoteLength));
+  }
+  if (b[5] == 0xAF && (b[4] == 0x11 || b[4] == 0x12)) return ReportAnimator(info, h);
+  if (Starts(h, "CTMF")) return SetResult(info, CatSound, "CMF (Soundblaster)");
+  // "Creative Voice File" 1A: AnalyseVoc (voice files), final.
+  if (Starts(h, "NetWare Loadable Mod")) return ReportNetWareModule(info);
+  if (Starts(h, "\x1B[")) return SetResult(info, CatGraphics, "ANSI");
+  if (Starts(h, "AH")) return SetResult(info, CatGraphics, "Dr.Halo / Genius");
+  // 31 BE: AnalyseWordWrite (Word and Write documents), final.
+  if (Starts(h, "\x32\xBE"sv)) return SetResult(info, CatText, "Write (Windows)");
+  if (Starts(h, "\x01\xFEQG"sv)) return SetResult(info, CatText, "Works?");
+  if (Starts(h, "\xDB\xA5"sv)) return ReportWordForWindows(info);
+  // 50 C3: AnalyseClipboard (clipboard files), final.
+  if (Starts(h, "[v")) return ReportAmiPro(info);
+  if (Starts(h, "\x23\x11"sv)) return SetResult(info, CatVideo, "Quicktime (Apple) (ungetestet)");
+  // "LX": AnalyseLx (LX executables), header offset 0, final.
+  // byte 0 = 80h: AnalyseOmf (OMF object files), may decline.
+  if (Starts(h, "SWG2")) return ReportStarwriter(info);
+  if (Starts(h, "SVGD")) return SetResult(info, CatGraphics, "Stargraph(?)");
+  if (Starts(h, "\x00\x00\x04\x00\\rol"sv)) return SetResult(info, CatSound, "Soundblaster (ROL)");
+  if (StartsAt(h, 6, "\x3B\xC4\x73\x67\x8B\xC4\x2D\x44\x03"sv)) {
+    return SetResult(info, CatProgram, texts::PkliteCom113);
+  }
+  if (StartsAt(h, 6, "\x3B\xC4\x73\x69\x8B\xC4\x2D\x44\x03"sv)) {
+    return SetResult(info, CatProgram, texts::PkliteCom115);
+  }
+  if (Starts(h, "\x00\x00\x03\xF3\x00\x00\x00\x00"sv)) {
+    return SetResult(info, CatProgram, "Commodore Amiga");
+  }
+  if (Starts(h, "\xE3\x10"sv)) return SetResult(info, CatData, CP850("Resourcen für Amiga (INF)"));
+  if (Starts(h, "\x60\x1A"sv)) return SetResult(info, CatProgram, "Atari ST etc");
+  if (Starts(h, "\x02\x00\x00\x20"sv)) {
+    return SetResult(info, CatHelp, CP850("Windows - Binär  Index für Volltextsuche"));
+  }
+  if (Starts(h, "\xF7\x02\x01"sv)) return SetResult(info, CatData, "Text - TeX (DVI)");
+  if (Starts(h, "FLIB")) return SetResult(info, CatFont, CP850("TeX - für Drucker"));
+  if (Starts(h, "ie")) return ReportFileSplitter(info, h);
+  if (StartsAny(h, {"ps09", "PS09", "ps24", "PS24", "ls30", "LS30"})) {
+    return SetResult(info, CatFont, "Signum - Druckerfont (Atari ST) (ungetestet!)");
+  }
+  if (StartsAny(h, {"ES24", "es24", "ESET", "eset"})) {
+    return SetResult(info, CatFont, "Signum - Editorfont (Atari ST) (ungetestet!)");
+  }
+  if (StartsAt(h, 2, "\x00\x08\x01"sv)) {
+    return SetResult(info, CatData, CP850("Datenbank - Paradox für Windows (?)"));
+  }
+  // byte 0 = 00: AnalyseIconPif (icons, cursors, PIF files), may decline.
+  if (b[0] == '[') {
+    return SetResultQuoted(info, CatText, "Init.",
+                           TidyText(ReadTextAt(file, 0, size, kScanText, true, false),
+                                    kIniQuoteLength));
+  }
+  // byte 0 = 02, 03, 83h, 8Bh or F5h: AnalyseDbase (dBase tables), may decline.
+  if (Starts(h, "\x0B\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (b)");
+  if (Starts(h, "\x07\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (7)");
+  // byte 0 not 00 and byte 98 = 00: TAR lister, may decline.
+  // any file: ClassifyText (text files), may decline.
+  // any file: AnalyseDosCom (DOS COM programs), may decline.
+  // byte 0 above 7Fh: AnalysePgp (PGP packets), may decline.
+  // any file: AnalyseTga (Targa pictures), may decline.
+  if (b[2] == 0x02 && b[3] == 0x00 && b[5] == 0x00) {
+    return SetResult(info, CatDevelopment, "ext.Debug-Infos (SYM)");
+  }
+  ReportUnknownFile(info, h);
+}
+
+}  // namespace kavelin::ident
