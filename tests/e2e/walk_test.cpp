@@ -155,6 +155,27 @@ TEST(Walk, RecursesDepthFirstAndSkipsHiddenAndLinkedDirectories) {
                              "3 Dateien mit 0 Bytes in 3 Verzeichnissen"));
 }
 
+TEST(Walk, SubdirectoriesUseTheWholeLongPattern) {
+  TempTree tree;
+  tree.Write("sub/abcdefghijklmnopqrst.x", "");
+  tree.Write("sub/abcdefghijklmno", "");
+  RunResult result = RunProgram(kGerman, {"-s", "abcdefghijklmnopqrst*"}, tree.root);
+  EXPECT_NE(result.out.find("\r\nabcdefghijklmnopqrst.x --"), std::string::npos);
+  EXPECT_EQ(result.out.find("\r\nabcdefghijklmno "), std::string::npos);
+}
+
+TEST(Walk, SizesBeyondFourGigabytesAreCountedWhole) {
+  TempTree tree;
+  fs::path big = tree.Write("big", "");
+  fs::resize_file(big, 5000000000ULL);  // sparse: takes no room on the disk
+  std::string dir = Canonical(tree.root);
+  RunResult result = RunProgram(kGerman, {"-b", "-g", "big"}, tree.root);
+  EXPECT_NE(result.out.find(Header(dir, "1 Datei - 5,000,000,000 Byte")), std::string::npos);
+  EXPECT_NE(result.out.find("\r\nbig         5000000000 "), std::string::npos);
+  EXPECT_NE(result.out.find(" 1 Datei mit 5,000,000,000 Bytes in 1 Verzeichnis untersucht\r\n"),
+            std::string::npos);
+}
+
 TEST(Walk, ExcludesDirectoriesAndFilesByText) {
   TempTree tree;
   tree.Write("keep", "");
