@@ -1,6 +1,8 @@
 // Error texts (German edition) and the reporting of the pending error.
 #include <gtest/gtest.h>
 
+#include "unit/captured_output.h"
+
 #include <filesystem>
 #include <string>
 
@@ -37,18 +39,7 @@ TEST(ErrorMessage, TableAndNumberForUnlistedCodes) {
   for (const Case& c : cases) EXPECT_EQ(ErrorMessage(c.code), c.expected) << c.code;
 }
 
-class ReportTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TakeIoError();
-    CaptureOutput(&captured);
-  }
-  void TearDown() override {
-    CaptureOutput(nullptr);
-    TakeIoError();
-  }
-  std::string captured;
-};
+using ReportTest = CapturedOutput;
 
 TEST_F(ReportTest, ReportTakesTheErrorAndPrintsOneLine) {
   EXPECT_EQ(ReportIoError("GetDir"), 0);

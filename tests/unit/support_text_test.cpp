@@ -1,6 +1,8 @@
 // Text and number helpers, and the output conventions.
 #include <gtest/gtest.h>
 
+#include "unit/captured_output.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -119,18 +121,7 @@ TEST(TextHelpers, ByteOrder) {
   EXPECT_EQ(value, 0x78563412u);
 }
 
-class OutputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TakeIoError();
-    CaptureOutput(&captured);
-  }
-  void TearDown() override {
-    CaptureOutput(nullptr);
-    TakeIoError();
-  }
-  std::string captured;
-};
+using OutputTest = CapturedOutput;
 
 TEST_F(OutputTest, PiecesWidthsAndLineEnds) {
   Write("Name");
