@@ -444,7 +444,7 @@ TEST(SignatureTableRun, CutFixturesEndCleanly) {
                             64, 107, 119, 120, 121, 200, 230, 300, 1033}) {
       if (cut >= row.bytes.size()) continue;
       ++files;
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "t%05d.cut", files);
       tree.Write(name, std::string_view(row.bytes).substr(0, cut));
     }
