@@ -187,6 +187,11 @@ void WriteOut(std::string_view bytes) {
 // stays for the next write.
 void WriteBuffer(bool final) {
   if (console.buffer.empty()) return;
+  if (console.terminal && !console.glyphs) {
+    WriteOut(ConsoleMasked(console.buffer));
+    console.buffer.clear();
+    return;
+  }
   if (!console.glyphs) {
     WriteOut(console.buffer);
     console.buffer.clear();
@@ -238,6 +243,17 @@ void ConsoleWrite(std::string_view bytes) {
 }
 
 void ConsoleFlush() { WriteBuffer(true); }
+
+std::string ConsoleMasked(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    auto byte = static_cast<unsigned char>(c);
+    bool control = (byte < 0x20 && byte != '\r' && byte != '\n') || byte == 0x7F ||
+                   (byte >= 0x80 && byte <= 0x9F);
+    if (control) c = '?';
+  }
+  return out;
+}
 
 std::string ConsoleGlyphs(std::string_view bytes) {
   std::string out;

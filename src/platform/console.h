@@ -25,4 +25,9 @@ void ConsoleFlush();
 // The UTF-8 form of the bytes as a terminal shows them (exposed for tests).
 std::string ConsoleGlyphs(std::string_view bytes);
 
+// The bytes as a terminal without a UTF-8 locale gets them: control bytes
+// (also the C1 range 80h..9Fh, which an 8-bit terminal takes as controls)
+// become "?", so that no file can send escape sequences to it either.
+std::string ConsoleMasked(std::string_view bytes);
+
 }  // namespace kavelin::platform

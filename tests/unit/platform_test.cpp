@@ -260,6 +260,12 @@ TEST(PlatformConsole, ShowsBytesAsTheConsoleDoes) {
   }
 }
 
+TEST(PlatformConsole, TerminalWithoutUtf8GetsNoControlBytes) {
+  EXPECT_EQ(ConsoleMasked("plain\r\n"), "plain\r\n");
+  EXPECT_EQ(ConsoleMasked("\x1B[2J\x07\x7F"), "?[2J??");
+  EXPECT_EQ(ConsoleMasked("\x9B" "31m \xE1"), "?31m \xE1");  // 8-bit CSI; other bytes stay
+}
+
 TEST(PlatformConsole, ClosedPipeEndsTheRunQuietly) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
