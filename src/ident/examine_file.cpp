@@ -101,12 +101,10 @@ bool OpenAndReadHeader(FileContext& info, HeaderBuffer& header) {
   support::SetIoError(platform::OpenReadOnly(info.entry.name, info.file));
   support::Text context = "Reset:" + info.dir + " " + info.entry.name;
   if (support::NoteIoError(info, context) != 0) return false;
-  if (info.entry.size < kHeaderSize) {
-    header.bytes.fill(kHeaderFill);
-    header.length = static_cast<int>(info.entry.size);
-  } else {
-    header.length = kHeaderSize;
-  }
+  // Bytes past the end read as FEh; also when the file shrank after the
+  // directory was read and the read gets less than its size promised.
+  header.bytes.fill(kHeaderFill);
+  header.length = static_cast<int>(std::min<std::int64_t>(info.entry.size, kHeaderSize));
   support::ReadAt(info.file, 0, header.bytes.data(), static_cast<std::uint16_t>(header.length));
   return true;
 }

@@ -129,6 +129,12 @@ std::vector<RowCase> SignatureRows() {
       {"DriverFallsThrough", Bytes().Text(kDevice).Le16(0x8020).PadTo(32).data,
        " -- Unbek.Dateiart: \"FF FF FF FF 20 80 00 00 00  Länge:32\"",
        " -- Unknown filetype: \"FF FF FF FF 20 80 00 00 00  Len:32\""},
+      {"DriverFallsThroughOnBit1000", Bytes().Text(kDevice).Le16(0x1000).PadTo(64).data,
+       " -- Unbek.Dateiart: \"FF FF FF FF 00 10 00 00 00  Länge:64\"",
+       " -- Unknown filetype: \"FF FF FF FF 00 10 00 00 00  Len:64\""},
+      // Every attribute bit outside 1720h leaves the header a driver's.
+      {"DriverOtherAttributeBits", Bytes().Text(kDevice).Le16(0xE8DF).PadTo(64).data,
+       " Prog. - Treiber-DOS Char-Device-Driver", " Exec. - Driver-DOS Char-Device-Driver"},
       {"Library", Bytes().Raw({0xF0, 0x0D}).PadTo(64).data, " Progr. - Library (LIB)"},
       {"QuickHelp", Bytes().Text("LN").PadTo(64).data, " Hilfe - QuickHelp,MS"},
       {"PostScriptTitle",
@@ -136,6 +142,14 @@ std::vector<RowCase> SignatureRows() {
               "%%EndComments"}),
        " Daten - Postscript/EPS  \"Kavelin Chart\""},
       {"PostScriptNoTitle", std::string("\x04") + Lines({"%!PS-Adobe-2.0", "%%EndComments"}),
+       " Daten - Postscript/EPS "},
+      // Only the first 1024 bytes are searched: "%Title" at 1018 ends
+      // within them, at 1019 it does not.
+      {"PostScriptTitleEndsAt1024",
+       "%!PS\r\n" + std::string(1011, ' ') + Lines({"%%Title: Edge"}),
+       " Daten - Postscript/EPS  \"Edge\""},
+      {"PostScriptTitleBeyond1024",
+       "%!PS\r\n" + std::string(1012, ' ') + Lines({"%%Title: Late"}),
        " Daten - Postscript/EPS "},
       {"BgiDriver", std::string("pk\x08\x08") + Lines({"BGI Device Driver (VGA) 2.00 - Mar 21 1989"}) + "\x1A",
        " Prog. - Treiber-Borland-Graph.-Interf.(BGI) \"BGI Device Driver (VGA) 2.00 - Mar 21 1989\"",
@@ -189,6 +203,15 @@ std::vector<RowCase> SignatureRows() {
        " Text - Rich Text Format (RTF) - Ver.1,MAC\\D \"Jane Roe} \""},
       {"RtfWithoutInfo", Lines({"{\\rtf1\\pc\\deff0 Hello}"}),
        " Text - Rich Text Format (RTF) - Ver.1,PC\\DE"},
+      // The title wins over an author that stands before it.
+      {"RtfAuthorBeforeTitle",
+       Lines({"{\\rtf1\\ansi{\\info{\\author Jane Roe}{\\title Kavelin Notes}}", "}"}),
+       " Text - Rich Text Format (RTF) - Ver.1,ANSI{ \"Kavelin Notes}} \""},
+      // A title beyond the first 5000 bytes is not seen: the author is shown.
+      {"RtfTitleBeyond5000",
+       Lines({"{\\rtf1\\ansi{\\info{\\author Jane Roe}"}) + std::string(5000, 'x') +
+           Lines({"{\\title Late}}"}),
+       " Text - Rich Text Format (RTF) - Ver.1,ANSI{ \"Jane Roe} \""},
       // The character set lies past the end: the error stops the rest of
       // the report and shows at the end of the line.
       {"RtfShort", "{\\rtf1",
@@ -208,6 +231,9 @@ std::vector<RowCase> SignatureRows() {
       {"AccessTooSmall", Bytes().Raw({1, 0, 0, 0}).At(0x406, "Rich").PadTo(1034).data,
        " -- Unbek.Dateiart: \"01 00 00 00 00 00 00 00 00  Länge:1034\"",
        " -- Unknown filetype: \"01 00 00 00 00 00 00 00 00  Len:1034\""},
+      {"AccessWithoutRich", Bytes().Raw({1, 0, 0, 0}).At(0x406, "Rech").PadTo(1035).data,
+       " -- Unbek.Dateiart: \"01 00 00 00 00 00 00 00 00  Länge:1035\"",
+       " -- Unknown filetype: \"01 00 00 00 00 00 00 00 00  Len:1035\""},
       {"Os2Book", Bytes().Text("HSP").Byte(0x01).At(0x6B, "Kavelin Guide\0"sv).PadTo(160).data,
        " Hilfe - OS/2(INF) \"Kavelin Guide\""},
       {"Os2HelpFile", Bytes().Text("HSP").Byte(0x10).At(0x6B, "Kavelin Help\0"sv).PadTo(160).data,
@@ -337,6 +363,11 @@ std::vector<RowCase> SignatureRows() {
       {"AmiPro", Lines({"[ver]", "\t4", "[desc]", "\tKavelin letter", "[edoc]"}),
        " Text - AmiPro f.Windows \"Kavelin letter\""},
       {"AmiProWithoutDesc", Lines({"[ver]", "\t4"}), " Text - AmiPro f.Windows"},
+      // The section head must end in CR LF and lie within the first 1024 bytes.
+      {"AmiProDescWithLfOnly", "[ver]\n\t4\n[desc]\n\tUnix letter\n", " Text - AmiPro f.Windows"},
+      {"AmiProDescBeyond1024", Lines({"[ver]", "\t4"}) + std::string(1010, ' ') +
+                                   Lines({"[desc]", "\tLate letter"}),
+       " Text - AmiPro f.Windows"},
       {"Quicktime", Bytes().Raw({0x23, 0x11}).PadTo(64).data,
        " Filmchen - Quicktime (Apple)(ungetestet)"},
       {"Starwriter", Bytes().Text("SWG2").At(0xD3, "Other\0"sv).At(0x153, "Kavelin Brief\0"sv).data,
