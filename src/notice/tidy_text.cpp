@@ -107,6 +107,8 @@ void ReplaceAll(std::string_view oldText, std::string_view newText, Text& text) 
 }
 
 Text TextBeforeChar(char c, std::string_view text) {
+  // The text is a shortstring: a character beyond its 255th is not seen.
+  text = text.substr(0, support::kMaxText);
   std::size_t position = text.find(c);
   if (position == std::string_view::npos) position = 254;
   return Text(text.substr(0, position));
@@ -116,6 +118,9 @@ Text TidyText(std::string_view text, int maxLength) {
   if (maxLength < 1 || maxLength > static_cast<int>(support::kMaxText)) {
     maxLength = static_cast<int>(support::kMaxText);
   }
+  // The text is a shortstring: only its first 255 characters are tidied
+  // (a notice word cut there stays as it is).
+  text = text.substr(0, support::kMaxText);
   Text result;
   result.reserve(text.size());
   for (char c : text) result.push_back(static_cast<char>(FilterByte(static_cast<unsigned char>(c))));

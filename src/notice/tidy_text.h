@@ -11,7 +11,8 @@ using support::Text;
 
 // Keeps printable bytes (Latin-1 umlauts become code page 850), drops the
 // notice words, removes the blank after ". ; , )" and around "-", trims, and
-// shortens runs. A maximum length below 1 or above 255 means 255.
+// shortens runs. Only the first 255 characters of the text count. A maximum
+// length below 1 or above 255 means 255.
 Text TidyText(std::string_view text, int maxLength);
 
 // Replaces the first occurrence of oldText by newText, searching from the

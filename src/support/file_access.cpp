@@ -195,12 +195,16 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
     return true;
   };
 
+  // A text can hold no more than kMaxText characters anyway.
   if (maxLength > static_cast<int>(kMaxText)) maxLength = static_cast<int>(kMaxText);
+  const std::size_t longest = static_cast<std::size_t>(maxLength < 0 ? 0 : maxLength);
   std::int64_t counter = 0;
   bool started = false;
   bool previousBlank = false;
   bool stopped = false;
-  while (!stopped && text.size() < static_cast<std::size_t>(maxLength < 0 ? 0 : maxLength)) {
+  // The first byte is always looked at (and a pending error always taken),
+  // whatever the maximum length: the length is tested after each byte.
+  do {
     unsigned char byte = 0;
     if (!nextByte(byte)) {
       TakeIoError();
@@ -230,7 +234,7 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
       previousBlank = true;
     }
     ++counter;
-  }
+  } while (!stopped && text.size() < longest);
   return text;
 }
 

@@ -96,12 +96,12 @@ Text RealText(double value, int width, int decimals) {
       ++digits[i - 1];
     }
   }
-  bool allZero = digits.find_first_not_of('0') == std::string::npos;
   if (decimals > 0) {
     digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
   }
-  // A value that rounds to zero is written without a sign.
-  if (std::signbit(value) && !allZero) digits.insert(digits.begin(), '-');
+  // Every negative value keeps its sign, also one that rounds to zero
+  // (-0.001 with two decimals is -0.00); a negative zero is no negative value.
+  if (value < 0) digits.insert(digits.begin(), '-');
   return PadLeft(digits, width);
 }
 

@@ -151,19 +151,20 @@ TEST_F(FileTest, ReadUntilCharNeedsTheTerminatorWithin255Bytes) {
   struct Case {
     std::string bytes;
     std::string expected;
+    int error;  // left pending: only the end of the file leaves one
   };
   const Case cases[] = {
-      {std::string(300, 'c'), ""},
-      {std::string(254, 'c') + ":rest", std::string(254, 'c')},
-      {std::string(255, 'c') + ":rest", ""},
-      {"key:value", "key"},
-      {":", ""},
-      {"no colon", ""},
+      {std::string(300, 'c'), "", 0},
+      {std::string(254, 'c') + ":rest", std::string(254, 'c'), 0},
+      {std::string(255, 'c') + ":rest", "", 0},
+      {"key:value", "key", 0},
+      {":", "", 0},
+      {"no colon", "", kReadError},
   };
   for (const Case& c : cases) {
     Open(c.bytes);
     EXPECT_EQ(ReadUntilChar(file, 0, ':'), c.expected) << c.bytes.size();
-    TakeIoError();
+    EXPECT_EQ(TakeIoError(), c.error) << c.bytes.size();
   }
 }
 
@@ -196,6 +197,17 @@ TEST_F(FileTest, ReadTextAtCleansText) {
   SetIoError(kReadError);
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 255, false, false), "a");
   EXPECT_FALSE(IoErrorPending());
+
+  // The length is tested after each byte: the first byte is always taken,
+  // and so is an error left pending.
+  SetIoError(kReadError);
+  EXPECT_EQ(ReadTextAt(file, 0, 1000, 0, false, false), "a");
+  EXPECT_FALSE(IoErrorPending());
+
+  // Past the scan limit a line break still only becomes a blank with breaks.
+  Open("ab\ncd");
+  EXPECT_EQ(ReadTextAt(file, 0, 1, 255, true, false), "ab  ");
+  EXPECT_EQ(ReadTextAt(file, 0, 1, 255, false, false), "ab ");
 }
 
 std::vector<unsigned char> Bytes(const std::string& s) {
@@ -218,6 +230,7 @@ TEST(BufferText, EightAndSixteenBitStrings) {
       {"abcdefgh"s, 3, "abcd"},                  // positions 0..maxCount
       {"   abcdefgh"s, 5, "abc"},                // skipped bytes count too
       {"W\0i\0d\0e\0"s, 2, "Wid"},               // counted in characters
+      {"A\0\0\0B\0"s, 5, "A"},                  // 16-bit only once: no endless rescan
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes = Bytes(c.bytes);

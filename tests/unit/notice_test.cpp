@@ -45,10 +45,13 @@ TEST(TidyText, DisplayForm) {
 
 TEST(TidyText, MaximumLength) {
   std::string text;
-  for (int i = 0; i < 100; ++i) text += "ab ";
-  EXPECT_EQ(TidyText(text, 5), "ab ab");
+  for (int i = 0; i < 150; ++i) text += "ab";
+  EXPECT_EQ(TidyText(text, 5), "ababa");
   EXPECT_EQ(TidyText(text, 0).size(), 255u);
   EXPECT_EQ(TidyText(text, 1000).size(), 255u);
+
+  // Only the first 255 characters are tidied: a notice word cut there stays.
+  EXPECT_EQ(TidyText("Z" + std::string(252, ' ') + "Version 2", 255), "Z Ve");
 }
 
 TEST(ReplaceAll, RepeatsFromTheStartAndAlwaysEnds) {
@@ -70,6 +73,8 @@ TEST(TextBeforeChar, CutsAtTheCharacterOrAfter254) {
   EXPECT_EQ(TextBeforeChar('#', "unzip#-o"), "unzip");
   EXPECT_EQ(TextBeforeChar('#', "#x"), "");
   EXPECT_EQ(TextBeforeChar('#', std::string(300, 'q')), std::string(254, 'q'));
+  // A character beyond the 255th is not seen.
+  EXPECT_EQ(TextBeforeChar('#', std::string(260, 'q') + "#x"), std::string(254, 'q'));
 }
 
 TEST(BackToDelimiter, StopsOnTheFirstByteThatIsNotText) {
@@ -192,6 +197,14 @@ TEST_F(NoticeFileTest, NoticeWithNothingBeforeIt) {
   Open(Place(12000, 4993, "\0\0Copyright (C) 1995 Edge Inc.\0"s));
   EXPECT_TRUE(NoticeSearch(info));
   EXPECT_EQ(info.quotedText, "(c)1995 Edge Inc.");
+}
+
+TEST_F(NoticeFileTest, NoticeNearTheEndOfABlockIsCutThere) {
+  // The word stands at 4985: each piece takes at most 5000 - 4985 - 1 = 14
+  // characters after its start, although the string goes on in the file.
+  Open(Place(12000, 4983, "\0Copyright 1999 Someone Else\0"s));
+  EXPECT_TRUE(NoticeSearch(info));
+  EXPECT_EQ(info.quotedText, "1999");
 }
 
 TEST_F(NoticeFileTest, NoticeAtTheStartOfABlockEndsTheSearch) {

@@ -58,7 +58,9 @@ TEST(RealText, RoundsHalvesAwayFromZero) {
       {9.996, 0, 2, "10.00"},
       {1.0, 6, 2, "  1.00"},
       {123.456, 3, 1, "123.5"},  // wider than the field: not cut
-      {-0.001, 0, 2, "0.00"},    // rounds to zero: no sign
+      {-0.001, 0, 2, "-0.00"},   // a negative value keeps its sign
+      {-0.4, 0, 0, "-0"},
+      {-0.0, 0, 2, "0.00"},      // a negative zero is not negative
       {7.0, 0, -1, "7"},
       {std::numeric_limits<double>::infinity(), 5, 2, "  INF"},
       {-std::numeric_limits<double>::infinity(), 0, 2, "-INF"},
