@@ -1,0 +1,64 @@
+// Coverage-guided fuzzing of the per-file flow: every input is written to a
+// file and examined as a file of the walk would be, with the first byte
+// choosing options (-r, -b, -v). Build with clang:
+//   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
+//   cmake --build build-fuzz --target kavelin_fuzz
+//   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
+// Whatever it finds goes into the tests as a regression case.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+#include "ident/examine_file.h"
+#include "support/io_error.h"
+#include "support/output.h"
+
+namespace {
+
+std::string& WorkDirectory() {
+  static std::string dir = [] {
+    char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr || chdir(made) != 0) abort();
+    return std::string(made);
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kavelin;
+  WorkDirectory();
+  if (size == 0) return 0;
+  const std::uint8_t flags = data[0];
+  ++data;
+  --size;
+
+  int fd = open("input", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) abort();
+  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
+  close(fd);
+
+  app::ResetRunOptions();
+  app::runOptions.searchNotices = (flags & 1) != 0;
+  app::runOptions.fullInfo = (flags & 2) == 0;
+  app::runOptions.verbose = (flags & 4) != 0;
+
+  std::string out;
+  support::CaptureOutput(&out);
+  ident::DirEntry entry;
+  entry.name = "input";
+  entry.size = static_cast<std::int64_t>(size);
+  ident::ExamineFile("./", "input", "", entry);
+  support::CaptureOutput(nullptr);
+  support::TakeIoError();
+  // One line, always ended.
+  if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
+  return 0;
+}
