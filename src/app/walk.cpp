@@ -1,4 +1,4 @@
-// File specifications, directory lists and the walk over the tree.
+// File arguments, directory lists and the walk over the tree.
 #include "app/walk.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@ namespace kavelin::app {
 
 using support::Text;
 
-// Handles one file specification from the command line.
+// Handles one file argument (name, wildcard or directory) of the command line.
 void ExamineSpec(Text spec);
 
 // Examines the matching files of the current directory. The pattern may hold

@@ -202,7 +202,7 @@ TEST(Walk, ShowPathPutsTheDirectoryInFrontAndDropsHeaders) {
                                          "1 Datei mit 0 Bytes in 1 Verzeichnis"));
 }
 
-TEST(Walk, DirectorySpecificationAndRelativeChanges) {
+TEST(Walk, DirectoryArgumentAndRelativeChanges) {
   TempTree tree;
   tree.Write("a/one", "");
   tree.Write("a/b/two", "");
@@ -251,7 +251,7 @@ TEST(Options, WrongOptionStopsWithoutTotals) {
   EXPECT_EQ(en.out, Opening(kEnglish) + "Canceled: Unkonown or wrong parameter: Q\r\n");
 }
 
-TEST(Options, HelpAfterSpecificationsEndsWithoutTotals) {
+TEST(Options, HelpAfterFileArgumentsEndsWithoutTotals) {
   TempTree tree;
   tree.Write("odd", kUnknownBytes);
   RunResult result = RunProgram(kGerman, {"odd", "-h", "more"}, tree.root);
