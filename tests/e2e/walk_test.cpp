@@ -155,6 +155,21 @@ TEST(Walk, RecursesDepthFirstAndSkipsHiddenAndLinkedDirectories) {
                              "3 Dateien mit 0 Bytes in 3 Verzeichnissen"));
 }
 
+TEST(Walk, LinksThatLoopEndTheWalk) {
+  TempTree tree;
+  tree.Write("a/one", "");
+  fs::create_directory_symlink("..", tree.root / "a" / "up");
+  fs::create_symlink("self", tree.root / "a" / "self");  // resolves to nothing
+  std::string dir = Canonical(tree.root);
+  RunResult result = RunProgram(kGerman, {"-s", "*"}, tree.root);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.out.find(Header(dir + "/a", "2 Dateien - 4 Byte - 1 Subdirs.")), std::string::npos);
+  EXPECT_NE(result.out.find("\r\nself         ---DOS-Fehler: Datei nicht gefunden Reset:" + dir +
+                            "/a/ self\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(result.out.ends_with("2 Dateien mit 4 Bytes in 1 Verzeichnis untersucht\r\n"));
+}
+
 TEST(Walk, SubdirectoriesUseTheWholeLongPattern) {
   TempTree tree;
   tree.Write("sub/abcdefghijklmnopqrst.x", "");
