@@ -1,8 +1,14 @@
 // Option groups, path splitting and directory lists.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "app/options.h"
+#include "app/statistics.h"
 #include "app/walk.h"
+#include "support/output.h"
 
 namespace kavelin::app {
 namespace {
@@ -121,6 +127,41 @@ TEST(Walk, DirListDeliversEveryEntryOfAHugeDirectory) {
   }
   EXPECT_EQ(delivered, kCount);
   EXPECT_TRUE(list.released);
+}
+
+}  // namespace
+}  // namespace kavelin::app
+
+namespace kavelin::app {
+namespace {
+
+// The walk over unpacked archives: an absolute pattern and a header prefix.
+TEST(Walk, NestedWalkShowsThePrefixInEveryHeader) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("kavelin-nested-" + std::to_string(getpid()));
+  fs::create_directories(root / "sub");
+  std::ofstream(root / "one").close();
+  std::ofstream(root / "sub" / "two").close();
+  root = fs::canonical(root);
+  fs::path before = fs::current_path();
+  fs::current_path(root);
+
+  ResetRunOptions();
+  ResetCounters();
+  std::string out;
+  support::CaptureOutput(&out);
+  WalkTree(root.string() + "/*.*", "/archives/pack.zip");
+  support::CaptureOutput(nullptr);
+  fs::current_path(before);
+  fs::remove_all(root);
+
+  const std::string dir = root.string();
+  EXPECT_NE(out.find("\r\n*** /archives/pack.zip " + dir + " *** 1 Datei - 0 Byte - 1 Subdirs.\r\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("\r\n*** /archives/pack.zip " + dir + "/sub *** 1 Datei - 0 Byte\r\n"),
+            std::string::npos);
+  EXPECT_EQ(counters.filesExamined, 2);
+  EXPECT_EQ(counters.dirsScanned, 2);
 }
 
 }  // namespace
