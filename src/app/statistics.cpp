@@ -65,32 +65,29 @@ void WriteArchiveBlock() {
   WriteLine();
 }
 
+// " 3 Dateien mit 1,234 Bytes in 2 Verzeichnisse" and what follows.
+void WriteCountLine(std::int64_t files, std::int64_t bytes, std::int64_t dirs,
+                    std::string_view dirsPlural, std::string_view tail) {
+  Write(" ");
+  Write(IntText(files));
+  Write(texts::SummaryFile);
+  Write(TextIf(files != 1, texts::PluralEn));
+  Write(texts::SummaryWith);
+  Write(GroupedNumber(bytes));
+  Write(texts::SummaryBytesIn);
+  Write(GroupedNumber(dirs));
+  Write(texts::SummaryDirectory);
+  Write(TextIf(dirs != 1, dirsPlural));
+  WriteLine(tail);
+}
+
 void WriteSummary() {
   const RunCounters& c = counters;
   WriteLine(kRule);
-  Write(" ");
-  Write(IntText(c.filesConsidered));
-  Write(texts::SummaryFile);
-  Write(TextIf(c.filesConsidered != 1, texts::PluralEn));
-  Write(texts::SummaryWith);
-  Write(GroupedNumber(c.bytesConsidered));
-  Write(texts::SummaryBytesIn);
-  Write(GroupedNumber(c.dirsScanned));
-  Write(texts::SummaryDirectory);
-  Write(TextIf(c.dirsScanned != 1, texts::PluralSe));
-  WriteLine(texts::SummaryConsidered);
-
-  Write(" ");
-  Write(IntText(c.filesExamined));
-  Write(texts::SummaryFile);
-  Write(TextIf(c.filesExamined != 1, texts::PluralEn));
-  Write(texts::SummaryWith);
-  Write(GroupedNumber(c.bytesExamined));
-  Write(texts::SummaryBytesIn);
-  Write(GroupedNumber(c.dirsExamined));
-  Write(texts::SummaryDirectory);
-  Write(TextIf(c.dirsExamined != 1, texts::PluralSen));
-  WriteLine(texts::SummaryExamined);
+  WriteCountLine(c.filesConsidered, c.bytesConsidered, c.dirsScanned, texts::PluralSe,
+                 texts::SummaryConsidered);
+  WriteCountLine(c.filesExamined, c.bytesExamined, c.dirsExamined, texts::PluralSen,
+                 texts::SummaryExamined);
 
   if (c.playTime > 0) {
     Write(texts::SummaryPlayTime);
