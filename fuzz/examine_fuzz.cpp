@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/options.h"
 #include "ident/examine_file.h"
+#include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
 
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
   close(fd);
 
-  app::ResetRunOptions();
-  app::runOptions.searchNotices = (flags & 1) != 0;
-  app::runOptions.fullInfo = (flags & 2) == 0;
-  app::runOptions.verbose = (flags & 4) != 0;
+  run::runOptions = run::RunOptions{};
+  run::runOptions.searchNotices = (flags & 1) != 0;
+  run::runOptions.fullInfo = (flags & 2) == 0;
+  run::runOptions.verbose = (flags & 4) != 0;
 
   std::string out;
   support::CaptureOutput(&out);

@@ -1,6 +1,7 @@
 // Kavelin: tells what kind of file each file is, by its contents alone.
 #include <string>
 
+#include "app/keyboard.h"
 #include "app/options.h"
 #include "app/statistics.h"
 #include "app/walk.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   app::ResetCounters();
   app::ResetRunOptions();
   platform::KeyboardStart();
+  run::InstallPollHook(app::PollAbortKey);
   support::WriteLine();
 
   for (int i = 1; i < argc && i <= kMaxArguments; ++i) {

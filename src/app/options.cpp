@@ -7,7 +7,6 @@
 
 namespace kavelin::app {
 
-RunOptions runOptions;
 Text startDirectory;
 bool noSummary = false;
 

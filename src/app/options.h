@@ -5,33 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "run/run_state.h"
 #include "support/text.h"
 
 namespace kavelin::app {
 
 using support::Text;
 
-struct RunOptions {
-  bool recurse = false;        // -s
-  bool fullInfo = true;        // -b turns it off
-  bool verbose = false;        // -v
-  bool listStructure = false;  // -c
-  bool searchNotices = false;  // -r
-  int lineWidth = 80;          // -l sets 132; lowered by 5 while -g is in force
-  bool showModules = false;    // -m
-  bool showSize = false;       // -g
-  bool showPath = false;       // -p
-  bool dumpOnly = false;       // -o
-  bool extract = false;        // -x, -xb
-  bool keepExtracted = false;  // -xb
-  bool listMembers = false;    // -a
-  Text memberFilter;           // -a<text>, upper-cased
-  Text helpDumpPrefix;         // -d<text>, kept as typed (a path prefix)
-  Text excludeDirText;         // -xd<text>, upper-cased
-  Text excludeFileText;        // -xf<text>, upper-cased
-};
-
-extern RunOptions runOptions;
+using run::RunOptions;
+using run::runOptions;
 
 // The directory current when the run began.
 extern Text startDirectory;

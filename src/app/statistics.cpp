@@ -15,8 +15,6 @@
 
 namespace kavelin::app {
 
-RunCounters counters;
-
 namespace {
 
 using support::GroupedNumber;

@@ -3,25 +3,12 @@
 
 #include <cstdint>
 
+#include "run/run_state.h"
+
 namespace kavelin::app {
 
-struct RunCounters {
-  std::int64_t dirsScanned = 0;
-  std::int64_t filesConsidered = 0;
-  std::int64_t bytesConsidered = 0;
-  std::int64_t dirsExamined = 0;
-  std::int64_t filesExamined = 0;
-  std::int64_t bytesExamined = 0;
-  std::int64_t unknownFiles = 0;
-  double playTime = 0.0;  // seconds of sound and animation
-  std::int64_t archiveCount = 0;
-  std::int64_t singleFileArchives = 0;
-  std::int64_t archiveMembers = 0;
-  std::int64_t archivePackedBytes = 0;
-  std::int64_t archiveUnpackedBytes = 0;
-};
-
-extern RunCounters counters;
+using run::RunCounters;
+using run::counters;
 
 // Exit codes of the run.
 constexpr int kExitNormal = 0;

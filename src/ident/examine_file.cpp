@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/options.h"
+#include "run/run_state.h"
 #include "ident/signature_table.h"
 #include "notice/tidy_text.h"
 #include "platform/files.h"
@@ -15,7 +15,7 @@
 
 namespace kavelin::ident {
 
-using app::runOptions;
+using run::runOptions;
 using support::Write;
 
 namespace {

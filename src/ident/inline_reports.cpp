@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-#include "app/options.h"
-#include "app/statistics.h"
+#include "run/run_state.h"
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
 #include "support/file_access.h"
@@ -251,7 +250,7 @@ void ReportAnimator(FileContext& info, const HeaderBuffer& header) {
   // Both factors are 16-bit: the product fits 32 bits unsigned.
   const std::uint64_t seconds =
       std::uint64_t{frames} * Le16(h + kAnimatorDelay) / kAnimatorTicksPerSecond;
-  app::counters.playTime += static_cast<double>(seconds);
+  run::counters.playTime += static_cast<double>(seconds);
 
   Text description = " Video - Autodesk Animator ";
   support::AppendText(description, h[kAnimatorKind] == 0x11 ? "(FLI)" : "(FLC)");
@@ -335,11 +334,11 @@ void ReportForeignBinary(FileContext& info, const HeaderBuffer& header,
 }
 
 void ReportUnknownFile(FileContext& info, const HeaderBuffer& header) {
-  ++app::counters.unknownFiles;
+  ++run::counters.unknownFiles;
   SetResult(info, CatNoType, texts::UnknownFileType);
   DumpHeader(info, header, 1, 9);
   // A notice found replaces the dump; whether one was found does not matter.
-  if (app::runOptions.searchNotices) notice::NoticeSearch(info);
+  if (run::runOptions.searchNotices) notice::NoticeSearch(info);
 }
 
 }  // namespace kavelin::ident

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/keyboard.h"
-#include "app/options.h"
+#include "run/run_state.h"
 #include "support/io_error.h"
 
 namespace kavelin::support {
@@ -49,7 +48,7 @@ int ReadAt(File& file, std::int64_t offset, void* buffer, std::uint16_t count) {
   Seek(file, offset);
   int done = 0;
   ReadBlock(file, buffer, count, done);
-  app::PollAbortKey();
+  run::PollAbortKey();
   if (done == 0) SetIoError(kReadError);
   return done;
 }
@@ -169,7 +168,7 @@ Text ReadUntilChar(File& file, std::int64_t offset, char terminator) {
     if (!ReadNextByte(file, byte)) return Text();
     if (static_cast<char>(byte) == terminator) return text;
     text.push_back(static_cast<char>(byte));
-    app::PollAbortKey();
+    run::PollAbortKey();
     if (text.size() >= kMaxText) return Text();
   }
 }
@@ -286,7 +285,7 @@ int FirstNonText(const unsigned char* buffer, int start, int n) {
 }
 
 int FirstLetter(const unsigned char* p, int n) {
-  if (!app::runOptions.fullInfo) return 0;
+  if (!run::runOptions.fullInfo) return 0;
   for (int i = 0; i <= n; ++i) {
     if (IsLetter(p[i])) return i;
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "run/run_state.h"
 #include "platform/files.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
@@ -274,9 +274,9 @@ TEST(MemoryScanners, FirstNonTextAndFirstLetter) {
   const unsigned char bytes[] = {'1', '2', ' ', 'x', '9'};
   EXPECT_EQ(FirstLetter(bytes, 4), 3);
   EXPECT_EQ(FirstLetter(bytes, 2), 0);
-  app::runOptions.fullInfo = false;
+  run::runOptions.fullInfo = false;
   EXPECT_EQ(FirstLetter(bytes, 4), 0);
-  app::runOptions.fullInfo = true;
+  run::runOptions.fullInfo = true;
 }
 
 TEST(SmallRoutines, OctalHexAndTrim) {

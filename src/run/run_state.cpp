@@ -1,0 +1,20 @@
+#include "run/run_state.h"
+
+namespace kavelin::run {
+
+RunOptions runOptions;
+RunCounters counters;
+
+namespace {
+
+PollHook pollHook = nullptr;
+
+}  // namespace
+
+void PollAbortKey() {
+  if (pollHook != nullptr) pollHook();
+}
+
+void InstallPollHook(PollHook hook) { pollHook = hook; }
+
+}  // namespace kavelin::run

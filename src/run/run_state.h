@@ -1,0 +1,63 @@
+// The run-wide state that the walk, the per-file flow and every analyser
+// share: the settings from the command line, the run counters and the abort
+// poll. The program's entry sets the options and installs the poll; the
+// layers below only read the options, add to the counters and poll.
+#pragma once
+
+#include <cstdint>
+
+#include "support/text.h"
+
+namespace kavelin::run {
+
+using support::Text;
+
+struct RunOptions {
+  bool recurse = false;        // -s
+  bool fullInfo = true;        // -b turns it off
+  bool verbose = false;        // -v
+  bool listStructure = false;  // -c
+  bool searchNotices = false;  // -r
+  int lineWidth = 80;          // -l sets 132; lowered by 5 while -g is in force
+  bool showModules = false;    // -m
+  bool showSize = false;       // -g
+  bool showPath = false;       // -p
+  bool dumpOnly = false;       // -o
+  bool extract = false;        // -x, -xb
+  bool keepExtracted = false;  // -xb
+  bool listMembers = false;    // -a
+  Text memberFilter;           // -a<text>, upper-cased
+  Text helpDumpPrefix;         // -d<text>, kept as typed (a path prefix)
+  Text excludeDirText;         // -xd<text>, upper-cased
+  Text excludeFileText;        // -xf<text>, upper-cased
+};
+
+extern RunOptions runOptions;
+
+struct RunCounters {
+  std::int64_t dirsScanned = 0;
+  std::int64_t filesConsidered = 0;
+  std::int64_t bytesConsidered = 0;
+  std::int64_t dirsExamined = 0;
+  std::int64_t filesExamined = 0;
+  std::int64_t bytesExamined = 0;
+  std::int64_t unknownFiles = 0;
+  double playTime = 0.0;  // seconds of sound and animation
+  std::int64_t archiveCount = 0;
+  std::int64_t singleFileArchives = 0;
+  std::int64_t archiveMembers = 0;
+  std::int64_t archivePackedBytes = 0;
+  std::int64_t archiveUnpackedBytes = 0;
+};
+
+extern RunCounters counters;
+
+// Looks at the keyboard: the abort key ends the run, the blank holds it.
+// Polled at every directory, every file and after every positioned read;
+// does nothing until the program installs its keyboard handling.
+void PollAbortKey();
+
+using PollHook = void (*)();
+void InstallPollHook(PollHook hook);
+
+}  // namespace kavelin::run
