@@ -1,0 +1,86 @@
+#include "archive/archive_frame.h"
+
+#include "run/run_state.h"
+#include "support/output.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::archive {
+
+namespace {
+
+using support::Write;
+
+constexpr int kSizeWidth = 13;
+constexpr int kRatioWidth = 5;
+constexpr int kCountWidth = 3;
+constexpr std::string_view kTotalsRule = "    ---------------------------------------------------";
+
+double Ratio(std::int64_t packed, std::int64_t unpacked) {
+  return static_cast<double>(packed) * 100.0 / static_cast<double>(unpacked);
+}
+
+support::Text CountText(std::int64_t members) {
+  if (members == 1) return support::Text(texts::ArchiveOneMember);
+  return support::GroupedNumberPadded(members, kCountWidth) + support::Text(texts::ArchiveMembers);
+}
+
+}  // namespace
+
+bool MemberFilterMatches(std::string_view filter, std::string_view upperName) {
+  return filter.empty() || upperName.find(filter) != std::string_view::npos;
+}
+
+void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked) {
+  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
+  support::WriteLine();
+  Write(support::GroupedNumberPadded(packed, kSizeWidth));
+  Write(" / ");
+  Write(support::GroupedNumberPadded(unpacked, kSizeWidth));
+  Write("   ");
+  if (unpacked != 0) {
+    Write(support::RealText(Ratio(packed, unpacked), kRatioWidth, 1));
+    Write("%   ");
+  } else {
+    Write("         ");
+  }
+  Write(name);
+}
+
+void ArchiveTotals(std::int64_t members, std::int64_t packed, std::int64_t unpacked) {
+  run::RunCounters& counters = run::counters;
+  ++counters.archiveCount;
+  counters.archiveMembers += members;
+  if (members == 1) ++counters.singleFileArchives;
+  counters.archivePackedBytes += packed;
+  counters.archiveUnpackedBytes += unpacked;
+
+  support::Text count = CountText(members);
+  bool listing = run::runOptions.listMembers;
+  if (listing) {
+    support::WriteLine();
+    Write(kTotalsRule);
+  }
+  if (unpacked > 0) {
+    if (listing) {
+      MemberLine(count, packed, unpacked);
+    } else {
+      Write(count);
+      Write(support::RealText(Ratio(packed, unpacked), kRatioWidth, 1));
+      Write(texts::ArchiveSizes);
+      Write(support::GroupedNumber(packed));
+      Write(" / ");
+      Write(support::GroupedNumber(unpacked));
+    }
+  } else {
+    Write(count);
+  }
+}
+
+bool ArchiveKind(std::string_view kind) {
+  Write(texts::CatArchiveWord);
+  Write(kind);
+  return run::runOptions.fullInfo;
+}
+
+}  // namespace kavelin::archive
