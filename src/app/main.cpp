@@ -11,13 +11,6 @@
 #include "support/io_error.h"
 #include "support/output.h"
 
-namespace {
-
-// Arguments beyond this many are not read.
-constexpr int kMaxArguments = 255;
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace kavelin;
   platform::ConsoleStart();
@@ -33,13 +26,22 @@ int main(int argc, char** argv) {
   run::InstallPollHook(app::PollAbortKey);
   support::WriteLine();
 
-  for (int i = 1; i < argc && i <= kMaxArguments; ++i) {
+  // Every argument is read; "--" ends the options, so that a file named
+  // "-b" can be named. File arguments in a row that name files of one
+  // directory are examined together, as one listing.
+  app::ArgumentGroup group;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
-    if (!argument.empty() && argument[0] == '-') {
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && !argument.empty() && argument[0] == '-') {
+      app::ExamineGroup(group);
       app::ApplyOptionGroup(argument);
     } else {
-      app::ExamineSpec(argument);
+      app::ExamineArgument(group, argument);
     }
   }
+  app::ExamineGroup(group);
   app::EndRun(app::kExitNormal);
 }

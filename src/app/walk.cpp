@@ -2,6 +2,7 @@
 #include "app/walk.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/keyboard.h"
 #include "app/options.h"
@@ -93,22 +94,26 @@ bool EntryAfter(const DirListEntry& a, const DirListEntry& b) {
   return byExt > 0 || (byExt == 0 && a.name.compare(b.name) > 0);
 }
 
-void DirListFirst(const std::string& pathPattern, DirList& list) {
-  list = DirList{};
-  // One pass collects the entries; the list grows as needed.
-  platform::DirSearch search;
-  platform::FoundEntry found;
-  int status = platform::FindFirst(pathPattern, kFileMask, search, found);
-  while (status == platform::kFound) {
-    DirListEntry entry;
-    entry.name = found.name;
-    std::size_t dot = found.name.rfind('.');
-    if (dot != std::string::npos) entry.ext = found.name.substr(dot);
-    entry.size = found.size;
-    list.entries.push_back(std::move(entry));
-    status = platform::FindNext(search, found);
-  }
-  platform::FindClose(search);
+namespace {
+
+DirListEntry MakeEntry(const platform::FoundEntry& found) {
+  DirListEntry entry;
+  entry.name = found.name;
+  std::size_t dot = found.name.rfind('.');
+  if (dot != std::string::npos) entry.ext = found.name.substr(dot);
+  entry.size = found.size;
+  return entry;
+}
+
+void AddEntry(DirList& list, const platform::FoundEntry& found) {
+  list.entries.push_back(MakeEntry(found));
+  ++list.files;
+  list.bytes += found.size;
+}
+
+// Sorts the gathered entries (unless -b) and delivers the first one; status
+// is the search's last word, kept when nothing was found.
+void FinishList(DirList& list, int status) {
   if (list.entries.empty()) {
     list.status = status;
     return;
@@ -125,6 +130,106 @@ void DirListFirst(const std::string& pathPattern, DirList& list) {
   list.released = false;
   list.next = 0;
   DirListNext(list);
+}
+
+bool IsSearchError(int status) {
+  return status != platform::kFound && status != platform::kNoMoreFiles;
+}
+
+// Names without wildcards compare in one lookup (ASCII letters in any case);
+// the others go through the wildcard rules.
+struct NameMatcher {
+  std::unordered_set<std::string> plain;
+  std::vector<std::string> patterns;
+  bool everything = false;
+
+  static std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+  }
+
+  explicit NameMatcher(const std::vector<Text>& names) {
+    for (const Text& name : names) {
+      if (name == "*" || name == "*.*") everything = true;
+      if (HasWildcards(name)) {
+        patterns.push_back(name);
+      } else {
+        plain.insert(Folded(name));
+      }
+    }
+  }
+
+  bool Matches(const std::string& name) const {
+    if (everything || (!plain.empty() && plain.count(Folded(name)) != 0)) return true;
+    for (const std::string& pattern : patterns) {
+      if (platform::MatchesPattern(name, pattern)) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void DirListFirst(const std::string& pathPattern, DirList& list) {
+  list = DirList{};
+  // One pass collects the entries; the list grows as needed.
+  platform::DirSearch search;
+  platform::FoundEntry found;
+  int status = platform::FindFirst(pathPattern, kFileMask, search, found);
+  while (status == platform::kFound) {
+    AddEntry(list, found);
+    status = platform::FindNext(search, found);
+  }
+  platform::FindClose(search);
+  // A directory that cannot be read is no empty directory.
+  if (IsSearchError(status)) support::SetIoError(status);
+  FinishList(list, status);
+}
+
+void DirListFirst(const std::string& dir, const FileSelection& selection, DirList& list) {
+  if (!selection.exact && selection.names.size() == 1) {
+    DirListFirst(dir + selection.names.front(), list);
+    return;
+  }
+  list = DirList{};
+  std::unordered_set<std::string> wanted;
+  if (selection.exact) wanted.insert(selection.names.begin(), selection.names.end());
+  NameMatcher matcher(selection.exact ? std::vector<Text>{} : selection.names);
+
+  platform::DirSearch search;
+  platform::FoundEntry found;
+  int status = platform::FindFirst(dir + "*.*", kFileMask, search, found);
+  while (status == platform::kFound) {
+    if (selection.exact) {
+      // Each name once, in the order of the directory.
+      if (wanted.erase(found.name) != 0) AddEntry(list, found);
+    } else if (matcher.Matches(found.name)) {
+      AddEntry(list, found);
+    }
+    status = platform::FindNext(search, found);
+  }
+  platform::FindClose(search);
+
+  if (selection.exact) {
+    // Names the listing did not show (a directory that may be entered but not
+    // read) are looked up one by one.
+    for (const Text& name : selection.names) {
+      if (wanted.count(name) == 0) continue;
+      wanted.erase(name);
+      if (platform::LookUpEntry(dir + name, found) == platform::kFound &&
+          (found.attr & platform::kAttrDirectory) == 0) {
+        found.name = name;
+        AddEntry(list, found);
+      }
+    }
+    if (list.entries.empty() && IsSearchError(status)) support::SetIoError(status);
+  } else if (IsSearchError(status)) {
+    support::SetIoError(status);
+  }
+  FinishList(list, status);
 }
 
 void DirListNext(DirList& list) {
@@ -146,6 +251,11 @@ void DirListNext(DirList& list) {
 }
 
 std::int64_t DirectorySummary(std::string path) {
+  DirList nothingKnown;
+  return DirectorySummary(std::move(path), nothingKnown);
+}
+
+std::int64_t DirectorySummary(std::string path, const DirList& known) {
   std::int64_t files = 0;
   std::int64_t bytes = 0;
   std::int64_t subdirs = 0;
@@ -156,6 +266,11 @@ std::int64_t DirectorySummary(std::string path) {
   if (support::ReportIoError("FiFi") != 0) {
     platform::FindClose(search);
     return 0;
+  }
+  if (IsSearchError(status) && known.files > 0) {
+    // Not readable: the files found by their names are all that is known.
+    files = known.files;
+    bytes = known.bytes;
   }
   while (status == platform::kFound) {
     if (entry.attr & platform::kAttrDirectory) {
@@ -186,6 +301,12 @@ std::int64_t DirectorySummary(std::string path) {
 }
 
 void ScanDirectory(std::string_view pattern, std::string_view prefix) {
+  Text dir, name, ext;
+  SplitPath(pattern, dir, name, ext);
+  ScanDirectory(FileSelection{{name + ext}, false}, prefix);
+}
+
+void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
   Text path = CurrentPath();
   if (support::ReportIoError(path) != 0) return;
   PollAbortKey();
@@ -193,12 +314,9 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
   ++counters.dirsScanned;
   bool headerShown = false;
 
-  Text fullPattern = pattern.starts_with('/') ? Text(pattern) : InDirectory(WithSeparator(path), pattern);
-  Text dir, name, ext;
-  SplitPath(fullPattern, dir, name, ext);
-
+  Text dir = WithSeparator(path);
   DirList list;
-  DirListFirst(fullPattern, list);
+  DirListFirst(dir, selection, list);
   if (support::ReportIoError(path) != 0) return;
   while (list.status == platform::kFound) {
     PollAbortKey();
@@ -216,7 +334,7 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
           }
           Write(path);
           Write(" ***");
-          DirectorySummary(path);
+          DirectorySummary(path, list);
         }
         headerShown = true;
         ++counters.dirsExamined;
@@ -239,25 +357,29 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
 void WalkTree(std::string_view pattern, std::string_view prefix) {
   Text dir, name, ext;
   SplitPath(pattern, dir, name, ext);
+  WalkTree(FileSelection{{name + ext}, false}, prefix);
+}
+
+void WalkTree(const FileSelection& selection, std::string_view prefix) {
   Text path = CurrentPath();
   if (support::ReportIoError("GetDir") != 0) return;
   // The exclusion text is upper-cased, the path here is not: a path that
   // holds it in other letters is still walked (but not examined).
   if (Contains(path, runOptions.excludeDirText)) return;
-  Text subPattern = name + ext;
+  const FileSelection below{selection.names, false};
 
-  ScanDirectory(pattern, prefix);
+  ScanDirectory(selection, prefix);
 
   platform::DirSearch search;
   platform::FoundEntry entry;
-  int status = platform::FindFirst(InDirectory(dir, "*.*"), kSubdirMask, search, entry);
+  int status = platform::FindFirst("*.*", kSubdirMask, search, entry);
   while (status == platform::kFound) {
     // A directory reached through a symbolic link is never entered: that
     // keeps the walk out of loops.
     if ((entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) && !entry.viaLink) {
       support::SetIoError(platform::ChangeDirectory(entry.name));
       if (support::ReportIoError(entry.name) == 0) {
-        WalkTree(subPattern, prefix);
+        WalkTree(below, prefix);
         support::SetIoError(platform::ChangeDirectory(".."));
         if (support::ReportIoError(entry.name + "..") != 0) break;
       }
@@ -267,26 +389,76 @@ void WalkTree(std::string_view pattern, std::string_view prefix) {
   platform::FindClose(search);
 }
 
+namespace {
+
+// Relative file arguments are taken from the directory where the run began.
+void ReturnToStart() {
+  if (!startDirectory.empty()) support::SetIoError(platform::ChangeDirectory(startDirectory));
+}
+
+// Makes dir current (a failure stays pending; the walk reports it) and
+// examines the selection there.
+void ExamineIn(Text dir, const FileSelection& selection) {
+  LowerLineWidthForSize();
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (!dir.empty() && !support::IoErrorPending()) {
+    support::SetIoError(platform::ChangeDirectory(dir));
+  }
+  // Linux file systems have no volume label, so no volume header is shown.
+  if (runOptions.recurse) {
+    WalkTree(selection, "");
+  } else {
+    ScanDirectory(selection, "");
+  }
+}
+
+}  // namespace
+
+void ExamineArgument(ArgumentGroup& group, Text argument) {
+  // A final "/" goes, but "/" alone names the root.
+  if (argument.size() > 1 && argument.back() == '/') argument.pop_back();
+  platform::FoundEntry entry;
+  ReturnToStart();
+  if (!argument.empty() && !support::IoErrorPending() &&
+      platform::LookUpEntry(argument, entry) == platform::kFound) {
+    if (entry.attr & platform::kAttrDirectory) {
+      // Named on the command line, also a hidden directory is examined.
+      ExamineGroup(group);
+      ReturnToStart();
+      ExamineIn(argument, FileSelection{{"*"}, false});
+      return;
+    }
+    Text dir, name, ext;
+    SplitPath(argument, dir, name, ext);
+    if (!group.names.empty() && !platform::SameDirectory(group.dir, dir)) ExamineGroup(group);
+    if (group.names.empty()) group.dir = dir;
+    group.names.push_back(name + ext);
+    return;
+  }
+  ExamineGroup(group);
+  ExamineSpec(argument);
+}
+
+void ExamineGroup(ArgumentGroup& group) {
+  if (group.names.empty()) return;
+  ReturnToStart();
+  ExamineIn(group.dir, FileSelection{std::move(group.names), true});
+  group = ArgumentGroup{};
+}
+
 void ExamineSpec(Text spec) {
+  ReturnToStart();
   if (spec == ".") spec = "*";
   // A final "/" goes, but "/" alone names the root.
   if (spec.size() > 1 && spec.back() == '/') spec.pop_back();
-  if (IsDirectory(spec)) spec = WithSeparator(spec) + "*";
-  LowerLineWidthForSize();
-  if (spec.empty()) return;
-
+  if (spec.empty()) {
+    LowerLineWidthForSize();
+    return;
+  }
   Text dir, name, ext;
   SplitPath(spec, dir, name, ext);
-  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (name.empty() && ext.empty()) name.assign(1, '*');
-  // A failure stays pending; the walk reports it.
-  if (!dir.empty()) support::SetIoError(platform::ChangeDirectory(dir));
-  // Linux file systems have no volume label, so no volume header is shown.
-  if (runOptions.recurse) {
-    WalkTree(name + ext, "");
-  } else {
-    ScanDirectory(name + ext, "");
-  }
+  ExamineIn(dir, FileSelection{{name + ext}, false});
 }
 
 }  // namespace kavelin::app

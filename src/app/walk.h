@@ -13,16 +13,44 @@ namespace kavelin::app {
 
 using support::Text;
 
-// Handles one file argument (name, wildcard or directory) of the command line.
+// Which files of a directory are examined: those whose names match one of
+// the patterns (wildcard rules, any case), or, for the names of one
+// directory that the shell expanded, exactly those names, byte for byte.
+struct FileSelection {
+  std::vector<Text> names;
+  bool exact = false;
+};
+
+// File arguments that name existing files of one directory, gathered until
+// an argument of another kind arrives: they share one listing and header.
+struct ArgumentGroup {
+  Text dir;  // as typed, "" for the starting directory
+  std::vector<Text> names;
+};
+
+// Handles one file argument of the command line. Relative arguments are
+// taken from the starting directory. An argument that names an existing
+// file joins the group (which is examined first when the file lies in
+// another directory); a directory stands for all files in it; anything else
+// is a pattern.
+void ExamineArgument(ArgumentGroup& group, Text argument);
+
+// Examines the gathered group and empties it (nothing when it is empty).
+void ExamineGroup(ArgumentGroup& group);
+
+// Handles one pattern argument (wildcard or name) of the command line.
 void ExamineSpec(Text spec);
 
 // Examines the matching files of the current directory. The pattern may hold
 // a directory part, which must be the current directory; the prefix is shown
 // in the directory header (nested walks over unpacked archives).
 void ScanDirectory(std::string_view pattern, std::string_view prefix);
+void ScanDirectory(const FileSelection& selection, std::string_view prefix);
 
-// ScanDirectory here, then in every subdirectory, depth first.
+// ScanDirectory here, then in every subdirectory, depth first. Exact names
+// are looked for in the subdirectories under the wildcard rules.
 void WalkTree(std::string_view pattern, std::string_view prefix);
+void WalkTree(const FileSelection& selection, std::string_view prefix);
 
 // Counts the files, bytes and subdirectories of the directory, prints the
 // end of its header line and adds to the considered counters.
@@ -44,13 +72,23 @@ struct DirList {
   std::vector<std::uint32_t> order;  // delivery order; sorting permutes this
   std::size_t next = 0;
   bool released = true;
+  std::int64_t files = 0;  // what was found, for a directory that cannot be listed
+  std::int64_t bytes = 0;
   int status = platform::kNoMoreFiles;  // 0 while an entry was delivered
   DirListEntry current;
 };
 
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b);
 void DirListFirst(const std::string& pathPattern, DirList& list);
+// The files of the directory (ending in "/", or "") that the selection
+// takes. Exact names are looked up one by one where the directory cannot be
+// listed; a listing that fails otherwise leaves its error pending.
+void DirListFirst(const std::string& dir, const FileSelection& selection, DirList& list);
 void DirListNext(DirList& list);
+
+// The same, where a directory that cannot be listed is summed up from the
+// files that were found in it by their names.
+std::int64_t DirectorySummary(std::string path, const DirList& known);
 
 // Splits a path into directory (up to and with the last "/"), name and
 // extension (from the last "." of the rest, dot included).

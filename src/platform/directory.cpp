@@ -1,6 +1,7 @@
 #include "platform/directory.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -59,20 +60,21 @@ std::uint32_t PackedTime(time_t when) {
 
 // Fills entry from the directory entry name of the open search. False when
 // the entry vanished meanwhile.
-bool DescribeEntry(DIR* dir, const char* name, FoundEntry& entry) {
+bool DescribeEntry(int directory, const char* name, FoundEntry& entry) {
   struct stat own;
-  if (fstatat(dirfd(dir), name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;
   struct stat info = own;
   entry.viaLink = S_ISLNK(own.st_mode);
   if (entry.viaLink) {
     struct stat target;
     // A broken link stays a file with the size of the link itself.
-    if (fstatat(dirfd(dir), name, &target, 0) == 0) info = target;
+    if (fstatat(directory, name, &target, 0) == 0) info = target;
   }
-  entry.name = name;
+  const char* slash = std::strrchr(name, '/');
+  entry.name = slash != nullptr && slash[1] != '\0' ? slash + 1 : name;
   entry.attr = 0;
   if ((info.st_mode & S_IWUSR) == 0) entry.attr |= kAttrReadOnly;
-  if (name[0] == '.' && entry.name != "." && entry.name != "..") entry.attr |= kAttrHidden;
+  if (entry.name[0] == '.' && entry.name != "." && entry.name != "..") entry.attr |= kAttrHidden;
   if (S_ISDIR(info.st_mode)) entry.attr |= kAttrDirectory;
   // Directories, FIFOs, sockets and devices have no size of their own to read.
   entry.size = (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
@@ -145,7 +147,7 @@ int FindNext(DirSearch& search, FoundEntry& entry) {
     }
     if (!MatchesPattern(found->d_name, search.pattern)) continue;
     FoundEntry candidate;
-    if (!DescribeEntry(search.dir, found->d_name, candidate)) continue;
+    if (!DescribeEntry(dirfd(search.dir), found->d_name, candidate)) continue;
     if ((candidate.attr & kAttrSelective & ~search.mask) != 0) continue;
     entry = std::move(candidate);
     return kFound;
@@ -157,6 +159,20 @@ void FindClose(DirSearch& search) {
     closedir(search.dir);
     search.dir = nullptr;
   }
+}
+
+int LookUpEntry(const std::string& path, FoundEntry& entry) {
+  if (path.empty()) return MapErrno(ENOENT, ErrorSite::File);
+  if (!DescribeEntry(AT_FDCWD, path.c_str(), entry)) return MapErrno(errno, ErrorSite::File);
+  return kFound;
+}
+
+bool SameDirectory(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat first, second;
+  if (stat(a.empty() ? "." : a.c_str(), &first) != 0) return false;
+  if (stat(b.empty() ? "." : b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 std::string CurrentDirectory(int& error) {

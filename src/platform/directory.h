@@ -53,6 +53,13 @@ void FindClose(DirSearch& search);
 // True when the name matches the pattern under the rules above.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
+// Describes the entry that the path names exactly, byte for byte (a link is
+// followed for its type and size). Returns kFound or the error code.
+int LookUpEntry(const std::string& path, FoundEntry& entry);
+
+// True when both paths ("" for the current directory) name one directory.
+bool SameDirectory(const std::string& a, const std::string& b);
+
 // The current directory as an absolute path; status in error (0 when fine).
 std::string CurrentDirectory(int& error);
 

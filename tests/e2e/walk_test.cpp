@@ -222,12 +222,13 @@ TEST(Walk, DirectoryArgumentAndRelativeChanges) {
   tree.Write("a/one", "");
   tree.Write("a/b/two", "");
   std::string dir = Canonical(tree.root);
-  // "a" names a directory; "b" is then taken relative to it.
-  RunResult result = RunProgram(kGerman, {"a", "b/"}, tree.root);
+  // "a" names a directory; every later relative argument is still taken
+  // from the directory where the run began, so "b/" names nothing there.
+  RunResult result = RunProgram(kGerman, {"a", "a/b/", "b/"}, tree.root);
   EXPECT_EQ(result.out, Opening(kGerman) + Header(dir + "/a", "1 Datei - 0 Byte - 1 Subdirs.") +
                             EmptyLine("one         ") + Header(dir + "/a/b", "1 Datei - 0 Byte") +
                             EmptyLine("two         ") +
-                            GermanTotals("2 Dateien mit 0 Bytes in 2 Verzeichnisse",
+                            GermanTotals("2 Dateien mit 0 Bytes in 3 Verzeichnisse",
                                          "2 Dateien mit 0 Bytes in 2 Verzeichnissen"));
 }
 
