@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc && i <= kMaxArguments; ++i) {
     std::string argument = argv[i];
     if (!argument.empty() && argument[0] == '-') {
+      if (app::ApplyLongOption(argument)) continue;
       app::ApplyOptionGroup(argument);
     } else {
       app::ExamineSpec(argument);

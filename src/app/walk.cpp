@@ -199,6 +199,10 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
 
   DirList list;
   DirListFirst(fullPattern, list);
+  // A directory that cannot be listed is an error, unlike one without a match.
+  if (list.status != platform::kFound && list.status != platform::kNoMoreFiles) {
+    support::SetIoError(list.status);
+  }
   if (support::ReportIoError(path) != 0) return;
   while (list.status == platform::kFound) {
     PollAbortKey();
@@ -236,7 +240,11 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
   }
 }
 
-void WalkTree(std::string_view pattern, std::string_view prefix) {
+namespace {
+
+// WalkTree below the directory where it started; device is that
+// directory's file system (kept to under --one-file-system).
+void WalkFrom(std::string_view pattern, std::string_view prefix, std::uint64_t device) {
   Text dir, name, ext;
   SplitPath(pattern, dir, name, ext);
   Text path = CurrentPath();
@@ -248,23 +256,49 @@ void WalkTree(std::string_view pattern, std::string_view prefix) {
 
   ScanDirectory(pattern, prefix);
 
+  // The walk comes back from a subdirectory through a hold on this one,
+  // never through "..": a subdirectory moved away meanwhile cannot lead it
+  // out of the tree.
+  platform::DirectoryMark here;
+  std::uint8_t mask = runOptions.walkHidden ? (kSubdirMask | platform::kAttrHidden) : kSubdirMask;
   platform::DirSearch search;
   platform::FoundEntry entry;
-  int status = platform::FindFirst(InDirectory(dir, "*.*"), kSubdirMask, search, entry);
+  int status = platform::FindFirst(InDirectory(dir, "*.*"), mask, search, entry);
   while (status == platform::kFound) {
     // A directory reached through a symbolic link is never entered: that
     // keeps the walk out of loops.
-    if ((entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) && !entry.viaLink) {
-      support::SetIoError(platform::ChangeDirectory(entry.name));
+    bool enter = (entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) &&
+                 !entry.viaLink;
+    // A vanished directory (device 0) is still tried, so that it is told of.
+    if (enter && runOptions.oneFileSystem && entry.device != 0 && entry.device != device) {
+      enter = false;
+    }
+    if (enter) {
+      if (here.fd < 0) support::SetIoError(platform::MarkCurrentDirectory(here));
+      if (here.fd >= 0) support::SetIoError(platform::EnterDirectory(entry.name));
       if (support::ReportIoError(entry.name) == 0) {
-        WalkTree(subPattern, prefix);
-        support::SetIoError(platform::ChangeDirectory(".."));
+        WalkFrom(subPattern, prefix, device);
+        support::SetIoError(platform::ReturnToMark(here));
         if (support::ReportIoError(entry.name + "..") != 0) break;
+      } else if (here.fd < 0) {
+        break;  // without a way back no subdirectory can be entered
       }
     }
     status = platform::FindNext(search, entry);
   }
   platform::FindClose(search);
+  platform::ReleaseMark(here);
+}
+
+}  // namespace
+
+void WalkTree(std::string_view pattern, std::string_view prefix) {
+  std::uint64_t device = 0;
+  // A failure shows as the failure to take the current directory.
+  if (runOptions.oneFileSystem && !support::IoErrorPending()) {
+    support::SetIoError(platform::CurrentDirectoryDevice(device));
+  }
+  WalkFrom(pattern, prefix, device);
 }
 
 void ExamineSpec(Text spec) {
