@@ -19,12 +19,24 @@ inline const char* const kEnglish = KAVELIN_EN;
 
 struct RunResult {
   std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
   int exitCode = -1;
+};
+
+// How a run is started, where it differs from the plain one.
+struct Launch {
+  std::string stdoutPath;            // standard output to this file instead of a pipe
+  bool closeStdout = false;          // standard output closed
+  std::vector<std::string> wrapper;  // command in front of the program (setpriv ...)
 };
 
 // Runs program with args in directory cwd; standard input is /dev/null.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const fs::path& cwd);
+                     const fs::path& cwd, const Launch& launch = {});
+
+// The wrapper that runs a program as the unprivileged user nobody, or an
+// empty list when that is impossible here.
+std::vector<std::string> AsNobody();
 
 // A fresh temporary directory, removed with everything in it at the end.
 struct TempTree {
