@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -18,7 +21,16 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
                      const fs::path& cwd, const Launch& launch) {
   int outFds[2];
   int errFds[2];
-  if (pipe(outFds) != 0 || pipe(errFds) != 0) throw std::runtime_error("pipe");
+  if (launch.stdoutTerminal) {
+    if (openpty(&outFds[0], &outFds[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    termios raw{};
+    tcgetattr(outFds[1], &raw);
+    cfmakeraw(&raw);
+    tcsetattr(outFds[1], TCSANOW, &raw);
+  } else if (pipe(outFds) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  if (pipe(errFds) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -43,20 +55,76 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envTexts;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (launch.locale.empty() || std::strncmp(*e, "LC_ALL=", 7) != 0) envTexts.push_back(*e);
+  }
+  if (!launch.locale.empty()) envTexts.push_back("LC_ALL=" + launch.locale);
+  std::vector<char*> env;
+  for (std::string& text : envTexts) env.push_back(text.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, command[0].c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, command[0].c_str(), &actions, nullptr, argv.data(), env.data());
   fs::current_path(before);
   posix_spawn_file_actions_destroy(&actions);
   close(outFds[1]);
   close(errFds[1]);
-  RunResult result;
   if (spawned != 0) {
     close(outFds[0]);
     close(errFds[0]);
     throw std::runtime_error("cannot start " + command[0]);
   }
+  HeldRun held{pid, outFds[0], errFds[0]};
+  return held.Finish();
+}
+
+HeldRun StartHeld(const std::string& program, const std::vector<std::string>& args,
+                  const fs::path& cwd) {
+  int outFds[2];
+  int errFds[2];
+  if (pipe(outFds) != 0 || pipe(errFds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+  for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  std::vector<std::string> command{program};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  fs::path before = fs::current_path();
+  fs::current_path(cwd);
+  HeldRun run;
+  int spawned = posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  fs::current_path(before);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outFds[1]);
+  close(errFds[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  run.out = outFds[0];
+  run.err = errFds[0];
+  return run;
+}
+
+std::string HeldRun::ReadUntil(std::string_view text) {
+  std::string read;
+  char buffer[256];  // little at a time: the program may write only as much more
+  while (read.find(text) == std::string::npos) {
+    ssize_t n = ::read(out, buffer, sizeof buffer);
+    if (n <= 0) break;
+    read.append(buffer, static_cast<std::size_t>(n));
+  }
+  return read;
+}
+
+RunResult HeldRun::Finish() {
+  RunResult result;
   // Both pipes at once, so that neither can fill up and hold the program.
-  pollfd open[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
+  pollfd open[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int openCount = 2;
   char buffer[65536];
