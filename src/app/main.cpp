@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
       optionsEnded = true;
     } else if (!optionsEnded && !argument.empty() && argument[0] == '-') {
       app::ExamineGroup(group);
+      if (app::ApplyLongOption(argument)) continue;
       app::ApplyOptionGroup(argument);
     } else {
       app::ExamineArgument(group, argument);

@@ -116,6 +116,18 @@ void ApplyOptionGroup(std::string_view argument) {
   }
 }
 
+bool ApplyLongOption(std::string_view argument) {
+  if (argument == "--one-file-system") {
+    runOptions.oneFileSystem = true;
+    return true;
+  }
+  if (argument == "--hidden") {
+    runOptions.walkHidden = true;
+    return true;
+  }
+  return false;
+}
+
 void LowerLineWidthForSize() {
   if (runOptions.showSize && !lineWidthLowered) {
     runOptions.lineWidth -= 5;

@@ -27,6 +27,10 @@ void ResetRunOptions();
 // run (help, key listing, wrong option).
 void ApplyOptionGroup(std::string_view argument);
 
+// Applies a long option ("--hidden", "--one-file-system"); false when the
+// argument is no long option the program knows.
+bool ApplyLongOption(std::string_view argument);
+
 // The size column of -g takes 5 characters of the text line, once while -g
 // is in force and again after an -l.
 void LowerLineWidthForSize();

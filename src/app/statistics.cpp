@@ -111,7 +111,11 @@ int RunSummary(int exitCode) {
   }
   if (exitCode != kExitWrongOption && !noSummary) WriteSummary();
   platform::ChangeDirectory(startDirectory);
-  if (exitCode == kExitNormal && counters.unknownFiles > 0) exitCode = kExitUnknownFiles;
+  if (exitCode == kExitNormal && run::errorReported) {
+    exitCode = kExitError;
+  } else if (exitCode == kExitNormal && counters.unknownFiles > 0) {
+    exitCode = kExitUnknownFiles;
+  }
   return exitCode;
 }
 
@@ -119,7 +123,10 @@ void OutOfMemory() { EndRun(kExitOutOfMemory); }
 
 }  // namespace
 
-void ResetCounters() { counters = RunCounters{}; }
+void ResetCounters() {
+  counters = RunCounters{};
+  run::errorReported = false;
+}
 
 void InstallRunSummary() {
   summaryInstalled = true;

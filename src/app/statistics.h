@@ -13,6 +13,7 @@ using run::counters;
 // Exit codes of the run.
 constexpr int kExitNormal = 0;
 constexpr int kExitUnknownFiles = 1;
+constexpr int kExitError = 2;  // an error line was printed
 constexpr int kExitWrongOption = 239;
 constexpr int kExitAborted = 240;
 

@@ -354,13 +354,11 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
   }
 }
 
-void WalkTree(std::string_view pattern, std::string_view prefix) {
-  Text dir, name, ext;
-  SplitPath(pattern, dir, name, ext);
-  WalkTree(FileSelection{{name + ext}, false}, prefix);
-}
+namespace {
 
-void WalkTree(const FileSelection& selection, std::string_view prefix) {
+// WalkTree below the directory where it started; device is that
+// directory's file system (kept to under --one-file-system).
+void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint64_t device) {
   Text path = CurrentPath();
   if (support::ReportIoError("GetDir") != 0) return;
   // The exclusion text is upper-cased, the path here is not: a path that
@@ -370,23 +368,55 @@ void WalkTree(const FileSelection& selection, std::string_view prefix) {
 
   ScanDirectory(selection, prefix);
 
+  // The walk comes back from a subdirectory through a hold on this one,
+  // never through "..": a subdirectory moved away meanwhile cannot lead it
+  // out of the tree.
+  platform::DirectoryMark here;
+  std::uint8_t mask = runOptions.walkHidden ? (kSubdirMask | platform::kAttrHidden) : kSubdirMask;
   platform::DirSearch search;
   platform::FoundEntry entry;
-  int status = platform::FindFirst("*.*", kSubdirMask, search, entry);
+  int status = platform::FindFirst("*.*", mask, search, entry);
   while (status == platform::kFound) {
     // A directory reached through a symbolic link is never entered: that
     // keeps the walk out of loops.
-    if ((entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) && !entry.viaLink) {
-      support::SetIoError(platform::ChangeDirectory(entry.name));
+    bool enter = (entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) &&
+                 !entry.viaLink;
+    // A vanished directory (device 0) is still tried, so that it is told of.
+    if (enter && runOptions.oneFileSystem && entry.device != 0 && entry.device != device) {
+      enter = false;
+    }
+    if (enter) {
+      if (here.fd < 0) support::SetIoError(platform::MarkCurrentDirectory(here));
+      if (here.fd >= 0) support::SetIoError(platform::EnterDirectory(entry.name));
       if (support::ReportIoError(entry.name) == 0) {
-        WalkTree(below, prefix);
-        support::SetIoError(platform::ChangeDirectory(".."));
+        WalkFrom(below, prefix, device);
+        support::SetIoError(platform::ReturnToMark(here));
         if (support::ReportIoError(entry.name + "..") != 0) break;
+      } else if (here.fd < 0) {
+        break;  // without a way back no subdirectory can be entered
       }
     }
     status = platform::FindNext(search, entry);
   }
   platform::FindClose(search);
+  platform::ReleaseMark(here);
+}
+
+}  // namespace
+
+void WalkTree(std::string_view pattern, std::string_view prefix) {
+  Text dir, name, ext;
+  SplitPath(pattern, dir, name, ext);
+  WalkTree(FileSelection{{name + ext}, false}, prefix);
+}
+
+void WalkTree(const FileSelection& selection, std::string_view prefix) {
+  std::uint64_t device = 0;
+  // A failure shows as the failure to take the current directory.
+  if (runOptions.oneFileSystem && !support::IoErrorPending()) {
+    support::SetIoError(platform::CurrentDirectoryDevice(device));
+  }
+  WalkFrom(selection, prefix, device);
 }
 
 namespace {

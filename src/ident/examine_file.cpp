@@ -30,9 +30,10 @@ void WriteBlanks(int count) {
   if (count > 0) Write(std::string(static_cast<std::size_t>(count), ' '));
 }
 
+// Lengths are those shown: on a UTF-8 terminal "ü" is one column.
 void WriteNameColumn(std::string_view name, std::string_view ext) {
-  int nameLength = static_cast<int>(name.size());
-  int extLength = static_cast<int>(ext.size());
+  int nameLength = static_cast<int>(support::ShownLength(name));
+  int extLength = static_cast<int>(support::ShownLength(ext));
   Write(name);
   if (nameLength <= kNameWidth && extLength <= kExtWidth) {
     WriteBlanks(kNameWidth - nameLength);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,6 +19,9 @@ namespace kavelin::platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Exit code of a run whose output could not be written.
+constexpr int kWriteFailedExit = 2;
 
 // What an OS/2 text console shows for the bytes 00h..1Fh: a blank for 00h,
 // the symbols of the video font for the control bytes.
@@ -53,6 +57,8 @@ struct ConsoleState {
   std::string buffer;       // bytes not yet written, as the program wrote them
   bool terminal = false;    // standard output is a terminal
   bool glyphs = false;      // ... with a UTF-8 locale: show console glyphs
+  bool utf8Locale = false;  // the user's locale is UTF-8
+  bool errorTerminal = false;  // standard error is a terminal
 };
 
 ConsoleState console;
@@ -70,10 +76,9 @@ void AppendUtf8(std::string& out, char16_t code) {
   }
 }
 
+// CR and LF too: only the program's own line ends move the cursor.
 void AppendGlyph(std::string& out, unsigned char byte) {
-  if (byte == '\r' || byte == '\n') {
-    out += static_cast<char>(byte);
-  } else if (byte < 0x20) {
+  if (byte < 0x20) {
     AppendUtf8(out, kControlGlyphs[byte]);
   } else if (byte == 0x7F) {
     AppendUtf8(out, kDeleteGlyph);
@@ -160,6 +165,29 @@ bool IsUtf8Codeset(const char* codeset) {
 // the unpackers the program starts).
 void OnBrokenPipe(int) {}
 
+void WriteText(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+// The line on standard error, shown safely where that is a terminal.
+void WriteErrorText(std::string_view message) {
+  std::string line = program_invocation_short_name;
+  line += ": ";
+  line += message;
+  if (console.errorTerminal) {
+    line = console.utf8Locale ? ConsoleGlyphs(line) : ConsoleMasked(line);
+  }
+  line += '\n';
+  WriteText(STDERR_FILENO, line);
+}
+
 void WriteOut(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -174,12 +202,16 @@ void WriteOut(std::string_view bytes) {
       poll(&wait, 1, -1);
       continue;
     }
-    if (errno == EPIPE) {
-      // Nobody reads any more (kavelin -s / | head): end quietly.
-      KeyboardRestore();
-      _exit(0);
-    }
-    return;  // nowhere to tell of it; the output is lost
+    int error = errno;
+    KeyboardRestore();
+    // Nobody reads any more (kavelin -s / | head): end quietly.
+    if (error == EPIPE) _exit(0);
+    // The output is lost (a full disk, a closed standard output): say so
+    // once and end the run as failed.
+    std::string message = "write error: ";
+    message += std::strerror(error);
+    WriteErrorText(message);
+    _exit(kWriteFailedExit);
   }
 }
 
@@ -187,13 +219,13 @@ void WriteOut(std::string_view bytes) {
 // stays for the next write.
 void WriteBuffer(bool final) {
   if (console.buffer.empty()) return;
-  if (console.terminal && !console.glyphs) {
-    WriteOut(ConsoleMasked(console.buffer));
+  if (!console.terminal) {
+    WriteOut(console.buffer);
     console.buffer.clear();
     return;
   }
   if (!console.glyphs) {
-    WriteOut(console.buffer);
+    WriteOut(ConsoleMasked(console.buffer));
     console.buffer.clear();
     return;
   }
@@ -204,9 +236,25 @@ void WriteBuffer(bool final) {
   console.buffer.erase(0, used);
 }
 
+// A closed standard descriptor would be handed out by the next open(), and
+// output meant for it would land in whatever was opened there. /dev/null
+// takes its place; standard output is held open for reading only, so that
+// writing to it still fails and is told.
+void HoldStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = open("/dev/null", (fd == STDERR_FILENO ? O_WRONLY : O_RDONLY));
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 }  // namespace
 
 void ConsoleStart() {
+  HoldStandardDescriptors();
   struct sigaction action {};
   action.sa_handler = OnBrokenPipe;
   sigemptyset(&action.sa_mask);
@@ -218,21 +266,23 @@ void ConsoleStart() {
   static bool flushAtExit = false;
   if (!flushAtExit) flushAtExit = std::atexit([] { ConsoleFlush(); }) == 0;
   console.terminal = isatty(STDOUT_FILENO) == 1;
-  console.glyphs = false;
-  if (console.terminal) {
+  console.errorTerminal = isatty(STDERR_FILENO) == 1;
+  console.utf8Locale = false;
+  if (console.terminal || console.errorTerminal) {
     // Ask the user's locale for its character set, then put the C locale
     // back so that nothing else in the program depends on the environment.
     std::string previous = std::setlocale(LC_CTYPE, nullptr);
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
-      console.glyphs = IsUtf8Codeset(nl_langinfo(CODESET));
+      console.utf8Locale = IsUtf8Codeset(nl_langinfo(CODESET));
     }
     std::setlocale(LC_CTYPE, previous.c_str());
   }
+  console.glyphs = console.terminal && console.utf8Locale;
 }
 
 void ConsoleWrite(std::string_view bytes) {
   if (console.buffer.size() + bytes.size() > kBufferSize) WriteBuffer(false);
-  if (bytes.size() >= kBufferSize && !console.glyphs) {
+  if (bytes.size() >= kBufferSize && !console.terminal) {
     WriteOut(bytes);
     return;
   }
@@ -242,13 +292,39 @@ void ConsoleWrite(std::string_view bytes) {
   if (console.terminal) WriteBuffer(false);
 }
 
+void ConsoleLineEnd() {
+  if (console.terminal) {
+    WriteBuffer(true);
+    WriteOut("\r\n");
+    return;
+  }
+  if (console.buffer.size() + 2 > kBufferSize) WriteBuffer(false);
+  console.buffer.append("\r\n");
+}
+
 void ConsoleFlush() { WriteBuffer(true); }
+
+void ConsoleErrorLine(std::string_view message) {
+  // Where both go to one place, what stands before the error comes first.
+  WriteBuffer(false);
+  WriteErrorText(message);
+}
+
+std::size_t ConsoleShownLength(std::string_view bytes) {
+  if (!console.glyphs) return bytes.size();
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++shown) {
+    int length = static_cast<unsigned char>(bytes[i]) < 0x80 ? 1 : PassingSequence(bytes, i);
+    i += length > 0 ? static_cast<std::size_t>(length) : 1;
+  }
+  return shown;
+}
 
 std::string ConsoleMasked(std::string_view bytes) {
   std::string out(bytes);
   for (char& c : out) {
     auto byte = static_cast<unsigned char>(c);
-    bool control = (byte < 0x20 && byte != '\r' && byte != '\n') || byte == 0x7F ||
+    bool control = byte < 0x20 || byte == 0x7F ||
                    (byte >= 0x80 && byte <= 0x9F);
     if (control) c = '?';
   }

@@ -60,9 +60,18 @@ std::uint32_t PackedTime(time_t when) {
 
 // Fills entry from the directory entry name of the open search. False when
 // the entry vanished meanwhile.
-bool DescribeEntry(int directory, const char* name, FoundEntry& entry) {
+bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEntry& entry) {
   struct stat own;
-  if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT || type != DT_DIR) return false;
+    // A directory that vanished after it was listed is still delivered, so
+    // that the walk, trying to enter it, can tell of it.
+    entry = FoundEntry{};
+    entry.name = name;
+    entry.attr = kAttrDirectory;
+    if (name[0] == '.' && entry.name != "." && entry.name != "..") entry.attr |= kAttrHidden;
+    return true;
+  }
   struct stat info = own;
   entry.viaLink = S_ISLNK(own.st_mode);
   if (entry.viaLink) {
@@ -81,6 +90,7 @@ bool DescribeEntry(int directory, const char* name, FoundEntry& entry) {
                    ? static_cast<std::int64_t>(info.st_size)
                    : 0;
   entry.time = PackedTime(info.st_mtime);
+  entry.device = static_cast<std::uint64_t>(own.st_dev);
   return true;
 }
 
@@ -131,7 +141,10 @@ int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& sear
   }
   search.mask = mask;
   search.dir = opendir(search.directory.empty() ? "." : search.directory.c_str());
-  if (search.dir == nullptr) return MapErrno(errno, ErrorSite::Directory);
+  if (search.dir == nullptr) {
+    return MapErrnoAt(errno, ErrorSite::Directory,
+                      search.directory.empty() ? std::string(".") : search.directory);
+  }
   return FindNext(search, entry);
 }
 
@@ -143,11 +156,13 @@ int FindNext(DirSearch& search, FoundEntry& entry) {
     if (found == nullptr) {
       int error = errno;
       FindClose(search);
-      return error == 0 ? kNoMoreFiles : MapErrno(error, ErrorSite::Directory);
+      if (error == 0) return kNoMoreFiles;
+      return MapErrnoAt(error, ErrorSite::Directory,
+                        search.directory.empty() ? std::string(".") : search.directory);
     }
     if (!MatchesPattern(found->d_name, search.pattern)) continue;
     FoundEntry candidate;
-    if (!DescribeEntry(dirfd(search.dir), found->d_name, candidate)) continue;
+    if (!DescribeEntry(dirfd(search.dir), found->d_name, found->d_type, candidate)) continue;
     if ((candidate.attr & kAttrSelective & ~search.mask) != 0) continue;
     entry = std::move(candidate);
     return kFound;
@@ -163,7 +178,7 @@ void FindClose(DirSearch& search) {
 
 int LookUpEntry(const std::string& path, FoundEntry& entry) {
   if (path.empty()) return MapErrno(ENOENT, ErrorSite::File);
-  if (!DescribeEntry(AT_FDCWD, path.c_str(), entry)) return MapErrno(errno, ErrorSite::File);
+  if (!DescribeEntry(AT_FDCWD, path.c_str(), DT_UNKNOWN, entry)) return MapErrno(errno, ErrorSite::File);
   return kFound;
 }
 
@@ -183,7 +198,7 @@ std::string CurrentDirectory(int& error) {
       return std::string(buffer.data());
     }
     if (errno != ERANGE || buffer.size() > (1u << 20)) {
-      error = MapErrno(errno, ErrorSite::Directory);
+      error = MapErrnoAt(errno, ErrorSite::Directory, ".");
       return std::string();
     }
     buffer.resize(buffer.size() * 2);
@@ -191,7 +206,42 @@ std::string CurrentDirectory(int& error) {
 }
 
 int ChangeDirectory(const std::string& path) {
-  if (chdir(path.c_str()) != 0) return MapErrno(errno, ErrorSite::Directory);
+  if (chdir(path.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
+  return 0;
+}
+
+int EnterDirectory(const std::string& name) {
+  // Opened without following a link: a subdirectory that was replaced by a
+  // link after it was listed cannot lead the walk elsewhere.
+  int fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, name);
+  int code = fchdir(fd) == 0 ? 0 : MapErrnoAt(errno, ErrorSite::Directory, name);
+  close(fd);
+  return code;
+}
+
+int MarkCurrentDirectory(DirectoryMark& mark) {
+  ReleaseMark(mark);
+  mark.fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (mark.fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, ".");
+  return 0;
+}
+
+int ReturnToMark(const DirectoryMark& mark) {
+  if (mark.fd < 0) return MapErrno(EBADF, ErrorSite::Directory);
+  if (fchdir(mark.fd) != 0) return MapErrno(errno, ErrorSite::Directory);
+  return 0;
+}
+
+void ReleaseMark(DirectoryMark& mark) {
+  if (mark.fd >= 0) close(mark.fd);
+  mark.fd = -1;
+}
+
+int CurrentDirectoryDevice(std::uint64_t& device) {
+  struct stat info;
+  if (stat(".", &info) != 0) return MapErrnoAt(errno, ErrorSite::Directory, ".");
+  device = static_cast<std::uint64_t>(info.st_dev);
   return 0;
 }
 

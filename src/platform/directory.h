@@ -32,6 +32,7 @@ struct FoundEntry {
   std::int64_t size = 0;   // 0 for directories, FIFOs, sockets and devices
   std::string name;
   bool viaLink = false;    // reached through a symbolic link
+  std::uint64_t device = 0;  // file system of the entry itself (0: it vanished)
 };
 
 // One search; it owns its directory handle and closes it when the last
@@ -65,5 +66,24 @@ std::string CurrentDirectory(int& error);
 
 // Makes a directory current. Returns the error code.
 int ChangeDirectory(const std::string& path);
+
+// Makes the subdirectory of the current directory current; a symbolic link
+// is never followed. Returns the error code.
+int EnterDirectory(const std::string& name);
+
+// A hold on a directory that leads back to it wherever it has been moved
+// meanwhile (unlike ".." or a path).
+struct DirectoryMark {
+  int fd = -1;
+};
+
+// Marks the current directory; ReturnToMark makes it current again.
+// Each returns the error code. ReleaseMark gives the hold up.
+int MarkCurrentDirectory(DirectoryMark& mark);
+int ReturnToMark(const DirectoryMark& mark);
+void ReleaseMark(DirectoryMark& mark);
+
+// The file system (device number) of the current directory.
+int CurrentDirectoryDevice(std::uint64_t& device);
 
 }  // namespace kavelin::platform

@@ -1,6 +1,10 @@
 #include "platform/errors.h"
 
 #include <cerrno>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 namespace kavelin::platform {
 
@@ -86,12 +90,45 @@ int SystemCode(int error, ErrorSite site) {
   }
 }
 
+SystemFailure lastFailure;
+
+// The path as an absolute one, where the current directory can be found.
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return std::string(path);
+  std::vector<char> buffer(4096);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string(path);
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string absolute(buffer.data());
+  if (absolute.back() != '/') absolute += '/';
+  if (path != ".") absolute += path;
+  else if (absolute.size() > 1) absolute.pop_back();
+  return absolute;
+}
+
 }  // namespace
 
 int MapErrno(int error, ErrorSite site) {
   if (error == 0) return 0;
   int code = SystemCode(error, site);
-  return code > kLargestPlainCode ? -code : code;
+  if (code > kLargestPlainCode) code = -code;
+  lastFailure.code = code;
+  lastFailure.error = error;
+  lastFailure.path.clear();
+  return code;
+}
+
+int MapErrnoAt(int error, ErrorSite site, std::string_view path) {
+  int code = MapErrno(error, site);
+  if (code != 0) lastFailure.path = AbsolutePath(path);
+  return code;
+}
+
+SystemFailure TakeLastFailure() {
+  SystemFailure failure = std::move(lastFailure);
+  lastFailure = SystemFailure{};
+  return failure;
 }
 
 }  // namespace kavelin::platform

@@ -2,6 +2,9 @@
 // (2 file not found, 3 path not found, 5 access denied, ...).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace kavelin::platform {
 
 // What the failed operation was; ENOENT means "file" for an open or a stat
@@ -11,5 +14,21 @@ enum class ErrorSite { File, Directory };
 // The program's error code for errno (0 gives 0). Codes above 88 come back
 // negated, as the error texts expect (ENOSPC gives -112).
 int MapErrno(int error, ErrorSite site);
+
+// The same, for a failure that concerns a path (made absolute when it is
+// relative), so that it can be told the Linux way: the path and the
+// system's own text.
+int MapErrnoAt(int error, ErrorSite site, std::string_view path);
+
+// The last failure that was mapped: its code, errno and path ("" when the
+// failure concerned no path). Every mapped failure replaces it.
+struct SystemFailure {
+  int code = 0;
+  int error = 0;
+  std::string path;
+};
+
+// Returns the last failure and forgets it.
+SystemFailure TakeLastFailure();
 
 }  // namespace kavelin::platform

@@ -47,11 +47,11 @@ int OpenReadOnly(const std::string& name, FileHandle& file) {
   int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     file.fd = -1;
-    return MapErrno(errno, ErrorSite::File);
+    return MapErrnoAt(errno, ErrorSite::File, name);
   }
   struct stat info;
   if (fstat(fd, &info) != 0) {
-    int code = MapErrno(errno, ErrorSite::File);
+    int code = MapErrnoAt(errno, ErrorSite::File, name);
     close(fd);
     file.fd = -1;
     return code;
@@ -60,7 +60,7 @@ int OpenReadOnly(const std::string& name, FileHandle& file) {
     // A directory is no file to read, as OS/2 answers too.
     close(fd);
     file.fd = -1;
-    return MapErrno(EACCES, ErrorSite::File);
+    return MapErrnoAt(EISDIR, ErrorSite::File, name);
   }
   if (S_ISREG(info.st_mode)) {
     int flags = fcntl(fd, F_GETFL);

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,8 +23,12 @@ constexpr int kSequenceWaitMs = 15;
 // Longest key sequence consumed as one key.
 constexpr int kSequenceLimit = 32;
 
-// Signals after which the terminal is restored before the program ends.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Signals whose default action ends the program (the real-time signals
+// too): the terminal is restored before they take their course.
+constexpr int kEndSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
+                               SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
+                               SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                               SIGIO,   SIGPWR,    SIGSYS};
 
 constexpr char kMarkerOn[] = "\0337\033[?7l\033[7m PAUSE \033[27m\033[?7h\0338";
 constexpr char kMarkerOff[] = "\0337\033[?7l       \033[?7h\0338";
@@ -31,8 +36,12 @@ constexpr char kMarkerOff[] = "\0337\033[?7l       \033[?7h\0338";
 enum class Light { Unknown, ConsoleLed, Marker, None };
 
 struct KeyboardState {
-  volatile sig_atomic_t watching = 0;  // the terminal is switched for the run
-  termios saved{};
+  volatile sig_atomic_t watching = 0;  // the terminal is in the run's mode now
+  volatile sig_atomic_t wanted = 0;    // the run watches the keyboard
+  // Continued in the background after a stop: the run's mode waits until
+  // the run is in the foreground again.
+  volatile sig_atomic_t resumeLater = 0;
+  termios saved{};  // the modes the terminal had before the run
   // Bytes read from the terminal and not yet taken as keys.
   unsigned char pending[256];
   int pendingStart = 0;
@@ -41,11 +50,41 @@ struct KeyboardState {
   int markerFd = -1;                       // terminal device for the marker
   volatile sig_atomic_t lightOn = 0;       // LED or marker currently shown
   bool exitHook = false;
+  bool handlersInstalled = false;
+  // What each caught signal did before, to hand the signal on to it.
+  struct sigaction previous[NSIG];
 };
 
 KeyboardState keyboard;
 
-// Only async-signal-safe calls: also used from the signal handlers.
+// Everything below that the signal handlers use is async-signal-safe.
+
+termios RunModes(const termios& from) {
+  termios raw = from;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);  // Ctrl+S is a key too
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// A program in the background must not touch the terminal (it would be
+// stopped by SIGTTOU or SIGTTIN). A terminal that is not the controlling
+// one has no foreground job and is used as it is.
+bool MayTouchTerminal() {
+  pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground == -1 || foreground == getpgrp();
+}
+
+// Takes the terminal's present modes as the ones to restore and switches it
+// to the run's mode.
+void SwitchToRunMode() {
+  if (tcgetattr(STDIN_FILENO, &keyboard.saved) != 0) return;
+  termios raw = RunModes(keyboard.saved);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+  keyboard.watching = 1;
+}
+
 void PutLightOff() {
   if (keyboard.lightOn == 0) return;
   keyboard.lightOn = 0;
@@ -66,20 +105,99 @@ void RestoreTerminal() {
   }
 }
 
-void OnEndSignal(int number) {
-  int savedErrno = errno;
-  RestoreTerminal();
-  // End as the signal would have ended the program.
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(number, &action, nullptr);
+void UnblockSignal(int number) {
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, number);
   sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(number);
+}
+
+// A signal that would end the program: restore the terminal, then let the
+// signal take the course it had before the run switched the terminal.
+void OnEndSignal(int number, siginfo_t* info, void*) {
+  int savedErrno = errno;
+  keyboard.wanted = 0;
+  keyboard.resumeLater = 0;
+  RestoreTerminal();
+  sigaction(number, &keyboard.previous[number], nullptr);
+  // A fault raised by an instruction comes again when the handler returns,
+  // and then meets the previous handling with its own details; any other
+  // signal is raised anew.
+  bool fault = (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE) &&
+               info != nullptr && info->si_code > 0;
+  if (!fault) {
+    UnblockSignal(number);
+    raise(number);
+  }
   errno = savedErrno;
+}
+
+// Ctrl+Z or SIGTSTP: the terminal gets its modes back while the run is
+// stopped, and the run's mode again when it goes on in the foreground.
+void OnStopSignal(int number) {
+  int savedErrno = errno;
+  bool wasWatching = keyboard.watching != 0;
+  RestoreTerminal();
+  struct sigaction ours {};
+  sigaction(number, &keyboard.previous[number], &ours);
+  UnblockSignal(number);
+  raise(number);
+  // Continued.
+  sigaction(number, &ours, nullptr);
+  if (wasWatching && keyboard.wanted != 0) {
+    if (MayTouchTerminal()) {
+      SwitchToRunMode();
+    } else {
+      keyboard.resumeLater = 1;
+    }
+  }
+  errno = savedErrno;
+}
+
+void CatchSignal(int number, void (*handler)(int, siginfo_t*, void*)) {
+  struct sigaction previous {};
+  if (sigaction(number, nullptr, &previous) != 0) return;
+  // A signal ignored when the program started stays ignored.
+  if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) return;
+  keyboard.previous[number] = previous;
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTSTP);
+  sigaction(number, &action, nullptr);
+}
+
+void InstallSignalHandlers() {
+  if (keyboard.handlersInstalled) return;
+  keyboard.handlersInstalled = true;
+  for (int number : kEndSignals) CatchSignal(number, OnEndSignal);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) CatchSignal(number, OnEndSignal);
+  struct sigaction previous {};
+  if (sigaction(SIGTSTP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) {
+    keyboard.previous[SIGTSTP] = previous;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int number : kEndSignals) sigaddset(&action.sa_mask, number);
+    sigaction(SIGTSTP, &action, nullptr);
+  }
+}
+
+// Standard output goes to a pipe, which may feed a pager that owns the
+// terminal and its keys.
+bool OutputIsPipe() {
+  struct stat info;
+  return fstat(STDOUT_FILENO, &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+// The suspend key (Ctrl+Z) arrives as a character while the run's mode is
+// on; it stops the run as the terminal would, when the terminal is the
+// controlling one and the run is its foreground job.
+bool IsSuspendKey(int key) {
+  cc_t suspend = keyboard.saved.c_cc[VSUSP];
+  return suspend != _POSIX_VDISABLE && key == suspend &&
+         tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
 int PendingCount() { return keyboard.pendingEnd - keyboard.pendingStart; }
@@ -102,7 +220,7 @@ bool FetchInput(int timeoutMs) {
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
       // The terminal is gone: stop watching it, so nothing waits for keys.
-      RestoreTerminal();
+      KeyboardRestore();
       return false;
     }
     keyboard.pendingEnd += static_cast<int>(got);
@@ -138,34 +256,25 @@ void SkipSequence() {
 }  // namespace
 
 void KeyboardStart() {
-  if (keyboard.watching != 0) return;
-  if (isatty(STDIN_FILENO) != 1) return;
-  // A program started in the background must not touch the terminal (it
-  // would be stopped by SIGTTOU or SIGTTIN). A terminal that is not the
-  // controlling one has no foreground job and is used as it is.
-  pid_t foreground = tcgetpgrp(STDIN_FILENO);
-  if (foreground != -1 && foreground != getpgrp()) return;
-  if (tcgetattr(STDIN_FILENO, &keyboard.saved) != 0) return;
-  termios raw = keyboard.saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);  // Ctrl+S is a key too
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-
-  struct sigaction action {};
-  action.sa_handler = OnEndSignal;
-  sigemptyset(&action.sa_mask);
-  for (int number : kEndSignals) sigaddset(&action.sa_mask, number);
-  for (int number : kEndSignals) sigaction(number, &action, nullptr);
+  if (keyboard.wanted != 0) return;
+  if (isatty(STDIN_FILENO) != 1 || OutputIsPipe() || !MayTouchTerminal()) return;
+  InstallSignalHandlers();
   if (!keyboard.exitHook) keyboard.exitHook = std::atexit(KeyboardRestore) == 0;
-
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
-  keyboard.watching = 1;
+  keyboard.wanted = 1;
+  SwitchToRunMode();
 }
 
-void KeyboardRestore() { RestoreTerminal(); }
+void KeyboardRestore() {
+  keyboard.wanted = 0;
+  keyboard.resumeLater = 0;
+  RestoreTerminal();
+}
 
 bool KeyWaiting() {
+  if (keyboard.resumeLater != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+    keyboard.resumeLater = 0;
+    SwitchToRunMode();
+  }
   if (keyboard.watching == 0) return false;
   if (PendingCount() > 0) return true;
   pollfd wait = {STDIN_FILENO, POLLIN, 0};
@@ -178,6 +287,11 @@ int ReadKey() {
   if (PendingCount() == 0 && !FetchInput(-1)) return 0;
   int key = keyboard.pending[keyboard.pendingStart];
   DropByte();
+  if (IsSuspendKey(key)) {
+    // Stops the whole job, as the terminal would; goes on after "fg".
+    kill(0, SIGTSTP);
+    return 0;
+  }
   if (key != 0x1B) return key;
   int next = NextSequenceByte();
   // A lone Escape, or one followed by another Escape, is the Escape key.

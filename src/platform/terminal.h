@@ -1,14 +1,18 @@
-// The keyboard, when standard input is a terminal.
+// The keyboard, when standard input is a terminal and standard output is no
+// pipe (a pipe may feed a pager that owns the terminal and its keys).
 //
 // For the run the terminal is switched to non-canonical input without echo
 // and without signal keys (Ctrl+C arrives as 03h); it is restored on every
-// way out, also on SIGTERM, SIGHUP and SIGINT.
+// way out, every signal that ends the program included. Ctrl+Z stops the
+// run with the terminal restored and switches it again when the run goes
+// on in the foreground.
 #pragma once
 
 namespace kavelin::platform {
 
-// Switches the terminal for the run (nothing when standard input is no
-// terminal) and installs the signal handlers that restore it.
+// Switches the terminal for the run and installs the signal handlers that
+// restore it; nothing when standard input is no terminal, standard output
+// is a pipe, or the run is in the background.
 void KeyboardStart();
 
 // Restores the terminal; safe to call more than once.
@@ -20,7 +24,7 @@ bool KeyWaiting();
 
 // Reads one key, waiting for it. Returns the character, or 0 for a key
 // without a character (an escape sequence of a cursor or function key,
-// consumed whole).
+// consumed whole, and the suspend key after the run went on again).
 int ReadKey();
 
 // Waits the given milliseconds.

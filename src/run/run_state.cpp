@@ -4,6 +4,7 @@ namespace kavelin::run {
 
 RunOptions runOptions;
 RunCounters counters;
+bool errorReported = false;
 
 namespace {
 

@@ -30,6 +30,8 @@ struct RunOptions {
   Text helpDumpPrefix;         // -d<text>, kept as typed (a path prefix)
   Text excludeDirText;         // -xd<text>, upper-cased
   Text excludeFileText;        // -xf<text>, upper-cased
+  bool oneFileSystem = false;  // --one-file-system: -s stays on each named directory's file system
+  bool walkHidden = false;     // --hidden: -s enters hidden directories too
 };
 
 extern RunOptions runOptions;
@@ -51,6 +53,10 @@ struct RunCounters {
 };
 
 extern RunCounters counters;
+
+// Set when the run printed an error line (a file, directory or program that
+// failed); the run then ends with exit code 2.
+extern bool errorReported;
 
 // Looks at the keyboard: the abort key ends the run, the blank holds it.
 // Polled at every directory, every file and after every positioned read;

@@ -6,7 +6,10 @@
 // shows the number instead.
 #include "support/error_text.h"
 
+#include <cstring>
+
 #include "ident/file_context.h"
+#include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
 #include "texts/texts.h"
@@ -57,6 +60,21 @@ Text ErrorLine(int code, std::string_view context) {
   return line;
 }
 
+// The failure the Linux way, "PATH: text", with the system's own text.
+std::string SystemMessage(const IoFailure& failure, std::string_view fallbackPath) {
+  std::string message(failure.path.empty() ? fallbackPath : std::string_view(failure.path));
+  message += ": ";
+  if (failure.systemError != 0) {
+    message += std::strerror(failure.systemError);
+  } else if (failure.code == kReadError) {
+    message += "unexpected end of file";
+  } else {
+    message += "error ";
+    message += IntText(failure.code);
+  }
+  return message;
+}
+
 }  // namespace
 
 Text ErrorMessage(int code) {
@@ -70,15 +88,23 @@ Text ErrorMessage(int code) {
 
 int ReportIoError(std::string_view context) {
   // Taken first: while it is pending the line itself would be suppressed.
-  int code = TakeIoError();
-  if (code != 0) WriteLine(ErrorLine(code, context));
-  return code;
+  IoFailure failure = TakeIoFailure();
+  if (failure.code == 0) return 0;
+  WriteLine(ErrorLine(failure.code, context));
+  WriteErrorLine(SystemMessage(failure, context));
+  run::errorReported = true;
+  return failure.code;
 }
 
 int NoteIoError(ident::FileContext& info, std::string_view context) {
-  int code = TakeIoError();
-  if (code != 0) info.errorText = ErrorLine(code, context);
-  return code;
+  IoFailure failure = TakeIoFailure();
+  if (failure.code == 0) return 0;
+  info.errorText = ErrorLine(failure.code, context);
+  // The file's line shows the error at its end; standard error tells of it
+  // once that line is complete.
+  WriteErrorLineAtLineEnd(SystemMessage(failure, info.dir + info.entry.name));
+  run::errorReported = true;
+  return failure.code;
 }
 
 }  // namespace kavelin::support

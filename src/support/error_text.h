@@ -16,10 +16,14 @@ Text ErrorMessage(int code);
 
 // Takes the pending error; when there was one, writes the line
 // "DOS-Fehler: " + message + " " + context. Returns the code (0: none).
+// Like every error line of the run, it also tells standard error the Linux
+// way ("kavelin: PATH: Permission denied") and makes the run end with
+// exit code 2.
 int ReportIoError(std::string_view context);
 
 // Takes the pending error; when there was one, stores the same text in the
-// file's error field and prints nothing. Returns the code.
+// file's error field and prints nothing on standard output; standard error
+// gets its line once the file's line has ended. Returns the code.
 int NoteIoError(ident::FileContext& info, std::string_view context);
 
 }  // namespace kavelin::support

@@ -5,15 +5,29 @@
 // standard output are skipped.
 #pragma once
 
+#include <string>
+
 namespace kavelin::support {
 
 // Code of a read that got nothing (read past the end of the file).
 constexpr int kReadError = 100;
 
 // Leaves a code pending (0 does nothing); a later failure overwrites it.
+// A code that the platform layer just gave for a failed system call keeps
+// that call's errno and path, for the line on standard error.
 void SetIoError(int code);
 // Returns the pending code and clears it.
 int TakeIoError();
 bool IoErrorPending();
+
+// The pending error with what the system said about it.
+struct IoFailure {
+  int code = 0;
+  int systemError = 0;  // errno; 0 for the file layer's own codes
+  std::string path;     // what failed; "" when unknown
+};
+
+// Returns the pending error with its details and clears it.
+IoFailure TakeIoFailure();
 
 }  // namespace kavelin::support

@@ -2,6 +2,8 @@
 // error is pending: a line begun before a failure must not appear half-way.
 #include "support/output.h"
 
+#include <vector>
+
 #include "platform/console.h"
 #include "support/io_error.h"
 #include "support/text.h"
@@ -11,6 +13,9 @@ namespace kavelin::support {
 namespace {
 
 std::string* captureSink = nullptr;
+std::string* errorSink = nullptr;
+// Error lines that wait for the end of the line on standard output.
+std::vector<std::string> waitingErrors;
 
 void Emit(std::string_view bytes) {
   if (IoErrorPending()) return;
@@ -21,23 +26,58 @@ void Emit(std::string_view bytes) {
   }
 }
 
+void EmitLineEnd() {
+  if (IoErrorPending()) return;
+  if (captureSink != nullptr) {
+    captureSink->append("\r\n");
+  } else {
+    platform::ConsoleLineEnd();
+  }
+}
+
 }  // namespace
 
 void Write(std::string_view text) { Emit(text); }
 
-void WriteWidth(std::string_view text, int width) { Emit(PadLeft(text, width)); }
+void WriteWidth(std::string_view text, int width) {
+  std::size_t shown = ShownLength(text);
+  if (width > 0 && shown < static_cast<std::size_t>(width)) {
+    Emit(std::string(static_cast<std::size_t>(width) - shown, ' '));
+  }
+  Emit(text);
+}
 
 void WriteInt(std::int64_t value, int width) { Emit(PadLeft(IntText(value), width)); }
 
 void WriteLine(std::string_view text) {
   Emit(text);
-  Emit("\r\n");
+  EmitLineEnd();
+  std::vector<std::string> waiting;
+  waiting.swap(waitingErrors);
+  for (const std::string& message : waiting) WriteErrorLine(message);
 }
 
 void FlushOutput() {
   if (captureSink == nullptr) platform::ConsoleFlush();
 }
 
+std::size_t ShownLength(std::string_view text) {
+  return captureSink != nullptr ? text.size() : platform::ConsoleShownLength(text);
+}
+
+void WriteErrorLine(std::string_view message) {
+  if (errorSink != nullptr) {
+    errorSink->append(message);
+    errorSink->push_back('\n');
+  } else {
+    platform::ConsoleErrorLine(message);
+  }
+}
+
+void WriteErrorLineAtLineEnd(std::string_view message) { waitingErrors.emplace_back(message); }
+
 void CaptureOutput(std::string* sink) { captureSink = sink; }
+
+void CaptureErrors(std::string* sink) { errorSink = sink; }
 
 }  // namespace kavelin::support

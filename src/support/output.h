@@ -12,11 +12,24 @@ void Write(std::string_view text);
 // The text right-aligned in a field of width characters (never cut).
 void WriteWidth(std::string_view text, int width);
 void WriteInt(std::int64_t value, int width = 0);
+// Writes the text and ends the line; error lines waiting for the end of the
+// line follow it on standard error.
 void WriteLine(std::string_view text = {});
 void FlushOutput();
 
+// How many characters the text takes where it is shown (a UTF-8 terminal
+// shows a UTF-8 sequence as one); fields are padded by this.
+std::size_t ShownLength(std::string_view text);
+
+// "kavelin: " + message as a line on standard error, at once or once the
+// line now being written on standard output has ended.
+void WriteErrorLine(std::string_view message);
+void WriteErrorLineAtLineEnd(std::string_view message);
+
 // Sends everything written to the string instead of standard output (tests);
-// nullptr goes back to standard output.
+// nullptr goes back to standard output. The same for standard error, where
+// each message is kept with a line feed.
 void CaptureOutput(std::string* sink);
+void CaptureErrors(std::string* sink);
 
 }  // namespace kavelin::support

@@ -1,11 +1,15 @@
 #include "e2e/run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -14,43 +18,141 @@ extern char** environ;
 namespace kavelin::e2e {
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const fs::path& cwd) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+                     const fs::path& cwd, const Launch& launch) {
+  int outFds[2];
+  int errFds[2];
+  if (launch.stdoutTerminal) {
+    if (openpty(&outFds[0], &outFds[1], nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    termios raw{};
+    tcgetattr(outFds[1], &raw);
+    cfmakeraw(&raw);
+    tcsetattr(outFds[1], TCSANOW, &raw);
+  } else if (pipe(outFds) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  if (pipe(errFds) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  if (launch.closeStdout) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else if (!launch.stdoutPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, launch.stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
+  }
+  posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+  for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
   // posix_spawn has no portable chdir action; change around the spawn.
   fs::path before = fs::current_path();
   fs::current_path(cwd);
+  std::vector<std::string> command = launch.wrapper;
+  command.push_back(program);
+  command.insert(command.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envTexts;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (launch.locale.empty() || std::strncmp(*e, "LC_ALL=", 7) != 0) envTexts.push_back(*e);
+  }
+  if (!launch.locale.empty()) envTexts.push_back("LC_ALL=" + launch.locale);
+  std::vector<char*> env;
+  for (std::string& text : envTexts) env.push_back(text.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, command[0].c_str(), &actions, nullptr, argv.data(), env.data());
   fs::current_path(before);
   posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  RunResult result;
+  close(outFds[1]);
+  close(errFds[1]);
   if (spawned != 0) {
-    close(pipeFds[0]);
-    throw std::runtime_error("cannot start " + program);
+    close(outFds[0]);
+    close(errFds[0]);
+    throw std::runtime_error("cannot start " + command[0]);
   }
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+  HeldRun held{pid, outFds[0], errFds[0]};
+  return held.Finish();
+}
+
+HeldRun StartHeld(const std::string& program, const std::vector<std::string>& args,
+                  const fs::path& cwd) {
+  int outFds[2];
+  int errFds[2];
+  if (pipe(outFds) != 0 || pipe(errFds) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errFds[1], 2);
+  for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  std::vector<std::string> command{program};
+  command.insert(command.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : command) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  fs::path before = fs::current_path();
+  fs::current_path(cwd);
+  HeldRun run;
+  int spawned = posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  fs::current_path(before);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outFds[1]);
+  close(errFds[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  run.out = outFds[0];
+  run.err = errFds[0];
+  return run;
+}
+
+std::string HeldRun::ReadUntil(std::string_view text) {
+  std::string read;
+  char buffer[256];  // little at a time: the program may write only as much more
+  while (read.find(text) == std::string::npos) {
+    ssize_t n = ::read(out, buffer, sizeof buffer);
     if (n <= 0) break;
-    result.out.append(buffer, static_cast<std::size_t>(n));
+    read.append(buffer, static_cast<std::size_t>(n));
   }
-  close(pipeFds[0]);
+  return read;
+}
+
+RunResult HeldRun::Finish() {
+  RunResult result;
+  // Both pipes at once, so that neither can fill up and hold the program.
+  pollfd open[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  int openCount = 2;
+  char buffer[65536];
+  while (openCount > 0) {
+    if (poll(open, 2, -1) < 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (open[k].fd < 0 || open[k].revents == 0) continue;
+      ssize_t n = read(open[k].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[k]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        close(open[k].fd);
+        open[k].fd = -1;
+        --openCount;
+      }
+    }
+  }
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+std::vector<std::string> AsNobody() {
+  std::vector<std::string> wrapper = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
+                                      "--clear-groups"};
+  if (geteuid() != 0 || access(wrapper[0].c_str(), X_OK) != 0) return {};
+  return wrapper;
 }
 
 TempTree::TempTree() {

@@ -19,12 +19,42 @@ inline const char* const kEnglish = KAVELIN_EN;
 
 struct RunResult {
   std::string out;  // standard output, byte for byte
+  std::string err;  // standard error
   int exitCode = -1;
+};
+
+// How a run is started, where it differs from the plain one.
+struct Launch {
+  std::string stdoutPath;            // standard output to this file instead of a pipe
+  bool closeStdout = false;          // standard output closed
+  bool stdoutTerminal = false;       // standard output to a terminal that passes bytes as they are
+  std::string locale;                // LC_ALL for the program, when not empty
+  std::vector<std::string> wrapper;  // command in front of the program (setpriv ...)
 };
 
 // Runs program with args in directory cwd; standard input is /dev/null.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const fs::path& cwd);
+                     const fs::path& cwd, const Launch& launch = {});
+
+// A run whose standard output the test reads only as far as it wants: the
+// program blocks once the pipe and its own buffer are full, which holds it
+// at a known place without any timing.
+struct HeldRun {
+  pid_t pid = -1;
+  int out = -1;
+  int err = -1;
+  // Reads standard output until the text has come (and returns all read).
+  std::string ReadUntil(std::string_view text);
+  // Reads the rest of both outputs and waits for the end of the run.
+  RunResult Finish();
+};
+
+HeldRun StartHeld(const std::string& program, const std::vector<std::string>& args,
+                  const fs::path& cwd);
+
+// The wrapper that runs a program as the unprivileged user nobody, or an
+// empty list when that is impossible here.
+std::vector<std::string> AsNobody();
 
 // A fresh temporary directory, removed with everything in it at the end.
 struct TempTree {

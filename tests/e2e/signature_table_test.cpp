@@ -3,6 +3,7 @@
 // through both programs, and the exact result fields of its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <ostream>
@@ -454,11 +455,16 @@ TEST_P(SignatureRow, GivesItsResultInBothEditions) {
   std::vector<std::string> args = row.options;
   args.push_back("a.bin");
 
-  const int exitCode = row.german.starts_with(" -- Unbek.Dateiart:") ? 1 : 0;
+  // A read past the end shows as an error line: the run ends with 2.
+  const bool error = row.german.find("---DOS-Fehler") != std::string::npos;
+  const int exitCode = error ? 2 : row.german.starts_with(" -- Unbek.Dateiart:") ? 1 : 0;
 
   RunResult german = RunProgram(kGerman, args, tree.root);
   EXPECT_EQ(ResultFields(german.out), Cp850(row.german));
   EXPECT_EQ(german.exitCode, exitCode);
+  EXPECT_EQ(german.err, error ? "kavelin: " + fs::canonical(tree.root).string() +
+                                    "/a.bin: unexpected end of file\n"
+                              : "");
   RunResult english = RunProgram(kEnglish, args, tree.root);
   EXPECT_EQ(ResultFields(english.out),
             Cp850(row.english.empty() ? EnglishOf(row.german) : row.english));
@@ -466,7 +472,8 @@ TEST_P(SignatureRow, GivesItsResultInBothEditions) {
 }
 
 // Every fixture cut short at many lengths, all in one tree and one run with
-// -r: each file gets its line, and the run ends normally.
+// -r: each file gets its line, each error line its line on standard error,
+// and the run ends normally (with the exit code of errors).
 TEST(SignatureTableRun, CutFixturesEndCleanly) {
   TempTree tree;
   int files = 0;
@@ -481,7 +488,13 @@ TEST(SignatureTableRun, CutFixturesEndCleanly) {
     }
   }
   RunResult run = RunProgram(kGerman, {"-r", "*.cut"}, tree.root);
-  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+  std::size_t errors = 0;
+  for (std::size_t at = run.out.find("---DOS-Fehler"); at != std::string::npos;
+       at = run.out.find("---DOS-Fehler", at + 1)) {
+    ++errors;
+  }
+  EXPECT_EQ(run.exitCode, errors > 0 ? 2 : 1);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(run.err.begin(), run.err.end(), '\n')), errors);
   std::size_t lines = 0;
   for (std::size_t at = run.out.find("\r\nt"); at != std::string::npos;
        at = run.out.find("\r\nt", at + 1)) {

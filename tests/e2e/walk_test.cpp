@@ -41,16 +41,26 @@ TEST(StartUp, NoArgumentsShowsBannerAndUsageOnly) {
       Cp850("Zeigt Infos über alle Arten von Dateien (ohne Ansehen des Filenames!)\r\n\r\n") +
       "Aufruf:  KAVELIN {-{optionen}} <wildcard> { {-{optionen}} <wildcard> }\r\n";
   EXPECT_EQ(de.out.substr(0, deExpected.size()), deExpected);
-  EXPECT_TRUE(de.out.ends_with("  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n"));
-  EXPECT_EQ(std::count(de.out.begin(), de.out.end(), '\n'), 22);
+  EXPECT_TRUE(de.out.ends_with(
+      "  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n\r\n"
+      " --one-file-system -s bleibt im Dateisystem jedes genannten Verzeichnisses\r\n"
+      " --hidden -s durchsucht auch versteckte Verzeichnisse\r\n" +
+      Cp850(" Rückgabewert: 0 alle Dateien erkannt, 1 unbekannte Dateien, 2 Fehler,\r\n") +
+      "               239 falscher Parameter, 240 abgebrochen\r\n"));
+  EXPECT_EQ(std::count(de.out.begin(), de.out.end(), '\n'), 27);
 
   RunResult en = RunProgram(kEnglish, {}, tree.root);
   EXPECT_EQ(en.exitCode, 0);
   EXPECT_TRUE(en.out.starts_with("\r\nKAVELIN " KAVELIN_VERSION_TEXT
                                  " (Linux) - eng\r\nShows info about files and their type "
                                  "(ignoring the filename!)\r\n\r\nUsage:  KAVELIN"));
-  EXPECT_TRUE(en.out.ends_with("  with the extension \"DLL\" in the dir. OS2 and all his subdirs.\r\n"));
-  EXPECT_EQ(std::count(en.out.begin(), en.out.end(), '\n'), 23);
+  EXPECT_TRUE(en.out.ends_with(
+      "  with the extension \"DLL\" in the dir. OS2 and all his subdirs.\r\n\r\n"
+      " --one-file-system  -s stays on the file system of each named directory\r\n"
+      " --hidden  -s enters hidden directories too\r\n"
+      " Exit codes: 0 all files known, 1 unknown files, 2 errors,\r\n"
+      "             239 wrong parameter, 240 canceled\r\n"));
+  EXPECT_EQ(std::count(en.out.begin(), en.out.end(), '\n'), 28);
 }
 
 TEST(Walk, SortsByExtensionThenNameAndCountsEmptyFiles) {
@@ -124,7 +134,8 @@ TEST(ResultLine, UnopenableFileShowsOnlyTheError) {
   EXPECT_NE(de.out.find("\r\ndangling     ---DOS-Fehler: Datei nicht gefunden Reset:" + dir +
                         "/ dangling\r\n"),
             std::string::npos);
-  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.exitCode, 2);
+  EXPECT_EQ(de.err, "kavelin: " + dir + "/dangling: No such file or directory\n");
   RunResult en = RunProgram(kEnglish, {"*"}, tree.root);
   EXPECT_NE(en.out.find("\r\ndangling     ---DOS-Error: File not found Reset:"), std::string::npos);
 }
@@ -162,7 +173,8 @@ TEST(Walk, LinksThatLoopEndTheWalk) {
   fs::create_symlink("self", tree.root / "a" / "self");  // resolves to nothing
   std::string dir = Canonical(tree.root);
   RunResult result = RunProgram(kGerman, {"-s", "*"}, tree.root);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "kavelin: " + dir + "/a/self: Too many levels of symbolic links\n");
   EXPECT_NE(result.out.find(Header(dir + "/a", "2 Dateien - 4 Byte - 1 Subdirs.")), std::string::npos);
   EXPECT_NE(result.out.find("\r\nself         ---DOS-Fehler: Datei nicht gefunden Reset:" + dir +
                             "/a/ self\r\n"),
@@ -241,10 +253,16 @@ TEST(Walk, MissingDirectoryIsReportedAndTheRunGoesOn) {
                         Header(dir, "1 Datei - 0 Byte") + EmptyLine("one         ") +
                         GermanTotals("1 Datei mit 0 Bytes in 1 Verzeichnis",
                                      "1 Datei mit 0 Bytes in 1 Verzeichnis"));
+  // Standard error names the directory that failed, not the context.
+  EXPECT_EQ(de.err, "kavelin: " + dir + "/nowhere: No such file or directory\n");
+  EXPECT_EQ(de.exitCode, 2);
   RunResult recursive = RunProgram(kGerman, {"-s", "nowhere/x*"}, tree.root);
   EXPECT_NE(recursive.out.find("DOS-Fehler: Pfad nicht gefunden GetDir\r\n"), std::string::npos);
+  EXPECT_EQ(recursive.err, de.err);
+  EXPECT_EQ(recursive.exitCode, 2);
   RunResult en = RunProgram(kEnglish, {"nowhere/x*"}, tree.root);
   EXPECT_NE(en.out.find("DOS-Error: (Nr.3) " + dir + "\r\n"), std::string::npos);
+  EXPECT_EQ(en.err, "kavelin-en: " + dir + "/nowhere: No such file or directory\n");
 }
 
 TEST(Walk, NoMatchStillCountsTheDirectory) {
@@ -273,7 +291,7 @@ TEST(Options, HelpAfterFileArgumentsEndsWithoutTotals) {
   RunResult result = RunProgram(kGerman, {"odd", "-h", "more"}, tree.root);
   EXPECT_EQ(result.exitCode, 1);  // the unrecognised file still counts
   EXPECT_NE(result.out.find("odd          -- Unbek.Dateiart:"), std::string::npos);
-  EXPECT_TRUE(result.out.ends_with("  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n"));
+  EXPECT_TRUE(result.out.ends_with("               239 falscher Parameter, 240 abgebrochen\r\n"));
   EXPECT_EQ(result.out.find(kRule), std::string::npos);
 }
 

@@ -52,6 +52,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"-Xf\x84x", false, false, false, false, "", "", "\x8EX"},
                       OptionCase{"-", false, false, false, false, "", "", ""}));
 
+TEST(Options, LongOptionsAreWholeWords) {
+  struct Case {
+    const char* argument;
+    bool known;
+    bool oneFileSystem;
+    bool walkHidden;
+  };
+  const Case cases[] = {
+      {"--one-file-system", true, true, false}, {"--hidden", true, false, true},
+      {"--Hidden", false, false, false},        {"--hidden=yes", false, false, false},
+      {"--", false, false, false},              {"-s", false, false, false},
+  };
+  for (const Case& c : cases) {
+    ResetRunOptions();
+    EXPECT_EQ(ApplyLongOption(c.argument), c.known) << c.argument;
+    EXPECT_EQ(runOptions.oneFileSystem, c.oneFileSystem) << c.argument;
+    EXPECT_EQ(runOptions.walkHidden, c.walkHidden) << c.argument;
+    EXPECT_FALSE(runOptions.recurse) << c.argument;
+  }
+}
+
 TEST(Options, FlagsCombineAndHelpPrefixKeepsItsCase) {
   ResetRunOptions();
   ApplyOptionGroup("-bVcRmGpO");

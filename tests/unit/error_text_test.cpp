@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ident/file_context.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "support/cp850.h"
 #include "support/error_text.h"
@@ -59,6 +60,40 @@ TEST_F(ReportTest, ReportTakesTheErrorAndPrintsOneLine) {
   std::string line = "DOS-Fehler: (No.-206) ";
   line += std::string(255 - line.size(), 'p');
   EXPECT_EQ(captured, line + "\r\n");
+}
+
+TEST_F(ReportTest, EveryReportAlsoTellsStandardErrorWithTheSystemsText) {
+  EXPECT_EQ(ReportIoError("GetDir"), 0);
+  EXPECT_EQ(capturedErrors, "");
+  EXPECT_FALSE(run::errorReported);
+
+  std::filesystem::path missing = std::filesystem::temp_directory_path() / "kavelin_no_such_dir";
+  SetIoError(platform::ChangeDirectory(missing.string()));
+  EXPECT_EQ(ReportIoError("GetDir"), 3);
+  EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
+  EXPECT_EQ(capturedErrors, missing.string() + ": No such file or directory\n");
+  EXPECT_TRUE(run::errorReported);
+
+  // A code of the program's own, without a path: the context stands in.
+  capturedErrors.clear();
+  SetIoError(kReadError);
+  ReportIoError("FiFi");
+  EXPECT_EQ(capturedErrors, "FiFi: unexpected end of file\n");
+}
+
+TEST_F(ReportTest, ANoteTellsStandardErrorOnceTheFilesLineHasEnded) {
+  ident::FileContext info;
+  info.dir = "/data/";
+  info.entry.name = "short.zip";
+  Write("short   .zip");
+  SetIoError(kReadError);
+  NoteIoError(info, "");
+  EXPECT_EQ(capturedErrors, "");
+  EXPECT_TRUE(run::errorReported);
+  WriteLine(" ---the error");
+  EXPECT_EQ(capturedErrors, "/data/short.zip: unexpected end of file\n");
+  WriteLine();
+  EXPECT_EQ(capturedErrors, "/data/short.zip: unexpected end of file\n");
 }
 
 TEST_F(ReportTest, AFailedOpenReadsFileNotFound) {

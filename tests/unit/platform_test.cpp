@@ -241,7 +241,9 @@ TEST(PlatformConsole, ShowsBytesAsTheConsoleDoes) {
     std::string shown;
   };
   const Row rows[] = {
-      {"plain text\r\n", "plain text\r\n"},
+      // Only the program's own line ends move the cursor (ConsoleLineEnd);
+      // CR and LF inside a text are shown as symbols.
+      {"plain text\r\n", "plain text\xE2\x99\xAA\xE2\x97\x99"},
       {"M\xC3\xBCller.txt", "M\xC3\xBCller.txt"},         // a UTF-8 name passes
       {"\xE2\x82\xAC\xF0\x9F\x98\x80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
       {"Ger\x84usch", "Ger\xC3\xA4usch"},                   // code page 850
@@ -261,7 +263,7 @@ TEST(PlatformConsole, ShowsBytesAsTheConsoleDoes) {
 }
 
 TEST(PlatformConsole, TerminalWithoutUtf8GetsNoControlBytes) {
-  EXPECT_EQ(ConsoleMasked("plain\r\n"), "plain\r\n");
+  EXPECT_EQ(ConsoleMasked("plain\r\n"), "plain??");
   EXPECT_EQ(ConsoleMasked("\x1B[2J\x07\x7F"), "?[2J??");
   EXPECT_EQ(ConsoleMasked("\x9B" "31m \xE1"), "?31m \xE1");  // 8-bit CSI; other bytes stay
 }
@@ -378,6 +380,9 @@ std::vector<int> KeysFromTerminal(const std::vector<std::string>& typed, int key
     setsid();
     int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
     dup2(slave, STDIN_FILENO);
+    // Output to a pipe would leave the keyboard alone (it may feed a pager).
+    int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
     KeyboardStart();
     unsigned char ready = 1;
     (void)!write(report[1], &ready, 1);
