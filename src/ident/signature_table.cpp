@@ -14,6 +14,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "archive/arc.h"
+#include "archive/gzip.h"
+#include "archive/zip.h"
 #include "ident/inline_reports.h"
 #include "notice/tidy_text.h"
 #include "support/cp850.h"
@@ -81,7 +84,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   // 0A 03: AnalysePcx (PCX pictures), final.
   // 3F 5F 03: AnalyseHelpFile (Windows help), final.
   if (Starts(h, "LN")) return SetResult(info, CatHelp, "QuickHelp, Microsoft");
-  // "PK" 03 04: ZIP lister, base offset 0, final.
+  if (Starts(h, "PK\x03\x04"sv)) return archive::ListZip(info, 0);
   // 65 5D: InstallShield version 2 lister, final.
   // "SZ": cabinet and expand lister, final.
   // "KWAJ": cabinet and expand lister, final.
@@ -170,8 +173,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   }
   if (Starts(h, "\x76\x17"sv)) return SetResult(info, CatData, texts::MacroRecorder);
   // "ZOO": ZOO lister, may decline.
-  // 1F 8B: GZip lister, base offset 0, length = file size, final.
-  // 1F 9D: GZip lister, base offset 0, length = file size, final.
+  if (Starts(h, "\x1F\x8B"sv)) return archive::ListGzip(info, 0, size);
+  if (Starts(h, "\x1F\x9D"sv)) return archive::ListGzip(info, 0, size);
   // A5 96: OS/2 bundle lister, final.
   if (Starts(h, "Clay")) {
     return SetResultQuoted(info, CatArchive, "Lotus Install. (CMZ)",
@@ -189,7 +192,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x23\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
   if (Starts(h, "\xFF\x03"sv)) return SetResult(info, CatDevelopment, "Resource File (RES)");
   // 09: AnalyseExcel (Excel sheets), may decline.
-  // byte 0 = 1Ah: ARC lister, base offset 0, may decline.
+  if (b[0] == 0x1A && archive::ListArc(info)) return;
   if (Starts(h, "\x00\x0D"sv)) {
     return SetResultQuoted(info, CatData, "SimCity Classic", ReadZStringAt(file, 2));
   }
