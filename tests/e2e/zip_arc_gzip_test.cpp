@@ -208,8 +208,9 @@ std::vector<ListerCase> ListerCases() {
        " Archiv - GZip -   1 Datei     0.0%  Größe: 46 / 4,294,967,295"},
       // The trailer lies before the start of a file of three bytes: the read
       // error ends the line (and swallows the totals).
+      // A read error on the line makes the run's exit code 2.
       {"GzipTooShortForATrailer", "\x1F\x8B\x08", {},
-       " Archiv - GZip -  ---DOS-Fehler: Lesefehler von Diskette/Platte "},
+       " Archiv - GZip -  ---DOS-Fehler: Lesefehler von Diskette/Platte ", 2},
       // The older compress format is named only, also with -a and -b.
       {"CompressFormat", Fixture("readme.Z"), {}, " Archiv - GZip - (alt) "},
       {"CompressFormatListed", Fixture("readme.Z"), {"-a"}, " Archiv - GZip - (alt) "},
@@ -351,7 +352,8 @@ TEST(ListerRun, CutArchivesEndCleanly) {
     }
   }
   RunResult run = RunProgram(kGerman, {"-a", "-v", "*.cut"}, tree.root);
-  EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+  // Cut archives may end in a read error (exit 2); the run never breaks.
+  EXPECT_TRUE(run.exitCode >= 0 && run.exitCode <= 2) << run.exitCode;
   std::size_t lines = 0;
   for (std::size_t at = run.out.find("\r\nt0"); at != std::string::npos;
        at = run.out.find("\r\nt0", at + 1)) {
