@@ -262,6 +262,15 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x0B\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (b)");
   if (Starts(h, "\x07\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (7)");
   // byte 0 not 00 and byte 98 = 00: TAR lister, may decline.
+
+  // Today's formats. Every row holds a strong signature (eight fixed bytes
+  // or more, or a structure that is checked), so that no file a row above
+  // claims changes its result, and none of these is taken for a text, a COM
+  // program, PGP packets or a Targa picture below.
+  // Pictures, sound, video, fonts, data and texts:
+
+  // Archives, compression and programs:
+
   // any file: ClassifyText (text files), may decline.
   // any file: AnalyseDosCom (DOS COM programs), may decline.
   // byte 0 above 7Fh: AnalysePgp (PGP packets), may decline.
