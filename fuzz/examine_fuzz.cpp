@@ -1,6 +1,6 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
 // file and examined as a file of the walk would be, with the first byte
-// choosing options (-r, -b, -v). Build with clang:
+// choosing options (-r, -b, -v, -a). Build with clang:
 //   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
 //   cmake --build build-fuzz --target kavelin_fuzz
 //   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run::runOptions.searchNotices = (flags & 1) != 0;
   run::runOptions.fullInfo = (flags & 2) == 0;
   run::runOptions.verbose = (flags & 4) != 0;
+  run::runOptions.listMembers = (flags & 8) != 0;
 
   std::string out;
   support::CaptureOutput(&out);
