@@ -147,8 +147,10 @@ std::string TarData(std::size_t length) {
 const std::string kTarEnd(1024, '\0');
 
 std::string ArMember(std::string_view name, std::string_view sizeField, std::string_view data) {
-  std::string header = Bytes().Text(name).Fill(16 - name.size(), ' ').Text("0           0     0     644     ")
-                           .data;
+  // Name, then date, owner, group and mode as ar writes them in its
+  // deterministic mode.
+  std::string header = Bytes().Text(name).Fill(16 - name.size(), ' ')
+                           .Text("0           0     0     644     ").data;
   std::string size(sizeField);
   size.resize(10, ' ');
   std::string member = header + size + "`\n" + std::string(data);
@@ -227,7 +229,8 @@ std::vector<LineCase> ResultLineCases() {
       {"InstallShield2CountOnly", is2, " Archiv - InstallShield (Ver.2?) -   3 Dateien "},
       {"InstallShield3OneByteOfFileSize", is3,
        " Archiv - InstallShield (Ver.3?) -   2 Dateien   0.6%  Größe: 1 / 163"},
-      {"OldSz", OldSz(5000, 100), " Archiv - MS Expand(SZ)   1 Datei     2.0%  Größe: 98 / 5,000"},
+      {"OldSz", OldSz(5000, 100),
+       " Archiv - MS Expand(SZ)   1 Datei     2.0%  Größe: 98 / 5,000"},
       {"Kwaj",
        Bytes().Text("KWAJ\x88\xF0\x27\xD1"sv).Le16(3).Le16(18).Le16(0).Zeros(10).Text("data").data,
        " Archiv - MS Expand(KW)  88 F0 27 D1 03 00 12 00 00 00 00 00 00 00 00 00"},
@@ -339,7 +342,8 @@ TEST(ContainerOutput, CabinetWithoutMemberList) {
   EXPECT_EQ(run.german.exitCode, 0);
   EXPECT_EQ(run.german.out,
             Opening(kGerman) + DirectoryHeader(run.dir, "1 Datei - 3,262 Byte") +
-                Cp850("a       .bin Archiv - MS-Cabinet  5 Dateien 100.3%  Größe: 3,078 / 3,070\r\n") +
+                Cp850("a       .bin Archiv - MS-Cabinet  5 Dateien 100.3%  Größe: 3,078 / "
+                      "3,070\r\n") +
                 kSummaryRule +
                 Cp850(" 1 Datei mit 3,262 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
                 " 1 Datei mit 3,262 Bytes in 1 Verzeichnis untersucht\r\n" +
@@ -416,6 +420,11 @@ std::vector<ListingCase> ListingCases() {
   const std::string bundle = Bundle({{"README.TXT", 1000, 40}, {"KAVELIN.EXE", 5000, 30}});
   const std::string rule = kTotalsRule + "\r\n";
   return {
+      // The filter looks at the upper-cased names; the totals line has no TXT.
+      {"CabinetFiltered", Fixture("gcab-plain.cab"), {"-atxt"},
+       "a       .bin Archiv - MS-Cabinet\r\n"
+       "      readme.txt        25\r\n"
+       "   a-long-member-name.txt        44\r\n" + kTotalsRule + "\r\n"},
       // The bundle ends its result line first: an empty line follows.
       {"Bundle", bundle, {"-a"},
        "a       .bin Archiv - OS/2 Bundle - \r\n"
@@ -599,7 +608,8 @@ TEST(ContainerSummary, BriefCountsOnlyTheExpandFiles) {
 // run gets its own.
 
 const std::string kNextFile = OldSz(5000, 100);
-const std::string kNextFileFields = " Archiv - MS Expand(SZ)   1 Datei     2.0%  Größe: 98 / 5,000";
+const std::string kNextFileFields =
+    " Archiv - MS Expand(SZ)   1 Datei     2.0%  Größe: 98 / 5,000";
 
 std::vector<LineCase> DamagedCases() {
   const std::string arch = "!<arch>\n";
@@ -617,7 +627,8 @@ std::vector<LineCase> DamagedCases() {
       {"BundleHeaderCut", BundleHeader(100, 0, "A", 1).substr(0, 60),
        " Archiv - OS/2 Bundle -   0 Dateien "},
       {"BundleSecondHeaderCut",
-       BundleHeader(100, 101, "A", 1) + std::string(10, 'p') + BundleHeader(200, 0, "B", 1).substr(0, 50),
+       BundleHeader(100, 101, "A", 1) + std::string(10, 'p') +
+           BundleHeader(200, 0, "B", 1).substr(0, 50),
        " Archiv - OS/2 Bundle -   1 Datei    60.0%  Größe: 60 / 100"},
 
       {"InstallShield2LinkToItself",
@@ -647,7 +658,8 @@ std::vector<LineCase> DamagedCases() {
       {"CabinetAnnouncesTooMany",
        CabinetHeader(36, 65535) + CabinetEntry(25, "ONE.TXT") + std::string(20, 'd'),
        " Archiv - MS-Cabinet  1 Datei    80.0%  Größe: 20 / 25"},
-      {"CabinetNameRunsToTheEnd", CabinetHeader(36, 1) + Bytes().Le32(10).Zeros(12).Text("NAME").data,
+      {"CabinetNameRunsToTheEnd",
+       CabinetHeader(36, 1) + Bytes().Le32(10).Zeros(12).Text("NAME").data,
        " Archiv - MS-Cabinet  0 Dateien "},
       {"CabinetEntryCut", CabinetHeader(36, 2) + std::string(10, 'e'),
        " Archiv - MS-Cabinet  0 Dateien "},
