@@ -15,7 +15,14 @@
 #include <string_view>
 
 #include "archive/arc.h"
+#include "archive/arcv.h"
+#include "archive/bundle.h"
+#include "archive/cabinet.h"
+#include "archive/coff_library.h"
+#include "archive/expand.h"
 #include "archive/gzip.h"
+#include "archive/installshield.h"
+#include "archive/tar.h"
 #include "archive/zip.h"
 #include "ident/inline_reports.h"
 #include "notice/tidy_text.h"
@@ -85,11 +92,11 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   // 3F 5F 03: AnalyseHelpFile (Windows help), final.
   if (Starts(h, "LN")) return SetResult(info, CatHelp, "QuickHelp, Microsoft");
   if (Starts(h, "PK\x03\x04"sv)) return archive::ListZip(info, 0);
-  // 65 5D: InstallShield version 2 lister, final.
-  // "SZ": cabinet and expand lister, final.
-  // "KWAJ": cabinet and expand lister, final.
-  // "MSCF": cabinet and expand lister, final.
-  // "ARCV": cabinet and expand lister, final.
+  if (Starts(h, "\x65\x5D"sv)) return archive::ListInstallShield2(info);
+  if (Starts(h, "SZ")) return archive::ListExpandFile(info);
+  if (Starts(h, "KWAJ")) return archive::ListExpandFile(info);
+  if (Starts(h, "MSCF")) return archive::ListCabinet(info);
+  if (Starts(h, "ARCV")) return archive::ListArcv(info);
   if (StartsAny(h, {"\x04%!"sv, "%!"sv})) return ReportPostScript(info);
   if (StartsAny(h, {"pk\x08\x08"sv, "PK\x08\x08"sv})) {
     return SetResultQuoted(info, CatProgram, texts::BgiDriver, ReadLineAt(file, 4));
@@ -175,7 +182,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   // "ZOO": ZOO lister, may decline.
   if (Starts(h, "\x1F\x8B"sv)) return archive::ListGzip(info, 0, size);
   if (Starts(h, "\x1F\x9D"sv)) return archive::ListGzip(info, 0, size);
-  // A5 96: OS/2 bundle lister, final.
+  if (Starts(h, "\xA5\x96"sv)) return archive::ListBundle(info);
   if (Starts(h, "Clay")) {
     return SetResultQuoted(info, CatArchive, "Lotus Install. (CMZ)",
                            ReadTextAt(file, 20, 20, 20, false, false));
@@ -196,14 +203,14 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x00\x0D"sv)) {
     return SetResultQuoted(info, CatData, "SimCity Classic", ReadZStringAt(file, 2));
   }
-  // "!<arch>": COFF library lister, base offset 8, final.
+  if (Starts(h, "!<arch>")) return archive::ListCoffLibrary(info, 8);
   if (Starts(h, "#!/bin/sh")) return SetResult(info, CatProgram, "Bourne-Shell-script");
   if (Starts(h, "#!/bin/csh")) return SetResult(info, CatProgram, "C-Shell-script");
   if (Starts(h, "#!/bin/ksh")) return SetResult(info, CatProgram, "Korn-Shell-script");
   if (Starts(h, "#!/bin/awk")) return SetResult(info, CatProgram, "awk-script");
   if (Starts(h, "#!/bin/perl")) return SetResult(info, CatProgram, "Perl-script");
   if (Starts(h, "#!/usr/bin/perl")) return SetResult(info, CatProgram, "Perl-script");
-  // 13 5D 65 8C: InstallShield version 3 lister, final.
+  if (Starts(h, "\x13\x5D\x65\x8C"sv)) return archive::ListInstallShield3(info);
   if (Starts(h, "MThd")) {
     return SetResultQuoted(info, CatSound, "MIDI (MID)",
                            TidyText(ReadShortStringAt(file, 0x19), kMidiQuoteLength));
@@ -261,7 +268,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   // byte 0 = 02, 03, 83h, 8Bh or F5h: AnalyseDbase (dBase tables), may decline.
   if (Starts(h, "\x0B\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (b)");
   if (Starts(h, "\x07\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (7)");
-  // byte 0 not 00 and byte 98 = 00: TAR lister, may decline.
+  if (b[0] != 0x00 && b[98] == 0x00 && archive::ListTar(info)) return;
 
   // Today's formats. Every row holds a strong signature (eight fixed bytes
   // or more, or a structure that is checked), so that no file a row above
