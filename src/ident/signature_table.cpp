@@ -14,6 +14,9 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "archive/arj.h"
+#include "archive/lha.h"
+#include "archive/zoo.h"
 #include "ident/inline_reports.h"
 #include "notice/tidy_text.h"
 #include "support/cp850.h"
@@ -104,7 +107,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xD7\xCD\xC6\x9A"sv)) {
     return SetResult(info, CatGraphics, "Aldus Placeble Metafile (WMF)");
   }
-  // 60 EA: ARJ lister, base offset 0, final.
+  if (Starts(h, "\x60\xEA"sv)) return archive::ListArj(info, 0);
   if (Starts(h, "REGEDIT")) {
     return SetResultQuoted(info, CatData, texts::RegistryFile,
                            TidyText(ReadTextAt(file, 9, size, kScanText, true, false),
@@ -169,7 +172,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return SetResult(info, CatGraphics, CP850("ABC-Flußdiagramm"));
   }
   if (Starts(h, "\x76\x17"sv)) return SetResult(info, CatData, texts::MacroRecorder);
-  // "ZOO": ZOO lister, may decline.
+  if (Starts(h, "ZOO") && archive::ListZoo(info)) return;
   // 1F 8B: GZip lister, base offset 0, length = file size, final.
   // 1F 9D: GZip lister, base offset 0, length = file size, final.
   // A5 96: OS/2 bundle lister, final.
@@ -177,7 +180,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return SetResultQuoted(info, CatArchive, "Lotus Install. (CMZ)",
                            ReadTextAt(file, 20, 20, 20, false, false));
   }
-  // at 2: "-lh": LHA lister, base offset 0, may decline.
+  if (StartsAt(h, 2, "-lh") && archive::ListLha(info, 0)) return;
   if (Starts(h, "\x0D\x0A*** GP-SPY"sv)) {
     return SetResult(info, CatText, "Graphic-Packet Spy Mitschnitt");
   }
