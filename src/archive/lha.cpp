@@ -14,8 +14,10 @@
 //    .  .  packed data, then the next member header; a single zero byte
 //          ends the archive
 //
-// Level 2 headers keep a 16-bit header size at 0; they are walked with the
-// same rule, which ends the walk after their first member.
+// Level 2 headers keep a 16-bit header size at 0 and the name in an
+// extended header. They are walked by the same rule all the same: only the
+// sizes of their first member come out right, and the walk mostly ends
+// behind it.
 #include "archive/lha.h"
 
 #include <algorithm>
@@ -69,6 +71,7 @@ bool ListLha(ident::FileContext& info, std::int64_t base) {
   std::int64_t count = 0;
   std::int64_t packedSum = 0;
   std::int64_t unpackedSum = 0;
+  // The walk starts with the header at the base, 0 for a plain archive.
   // Each header moves the position forward by at least its first two bytes,
   // and sizes are unsigned: the walk ends at the first position that holds
   // no member header, or at the end of the file.

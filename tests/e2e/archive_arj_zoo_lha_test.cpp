@@ -273,6 +273,12 @@ std::vector<ListingCase> Listings() {
            Member(kTotalsRule + " 2.10 Archive.")},
       {"ZooBrief", "a.zoo", Zoo(kZooThree), {"-b"}, " Archiv - ZOO -"},
       {"ZooEmpty", "a.zoo", Zoo({}), {}, " Archiv - ZOO -  0 Dateien  2.10 Archive."},
+      // Unsigned sizes, summed beyond 32 bits.
+      {"ZooLargeSizes", "a.zoo", Zoo({{"A.ISO", 0, 0xF0000000u}, {"B.ISO", 0, 0xF0000000u}}),
+       {"-a"},
+       " Archiv - ZOO -" + Member("            0 / 4,026,531,840     0.0%   A.ISO") +
+           Member("            0 / 4,026,531,840     0.0%   B.ISO") + Member(kTotalsRule) +
+           Member("            0 / 8,053,063,680     0.0%     2 Dateien  2.10 Archive.")},
 
       // LHA: level 0 and 1 from the real packer; the method of the first
       // member names the archive.
