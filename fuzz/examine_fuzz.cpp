@@ -20,22 +20,31 @@
 
 namespace {
 
-std::string& WorkDirectory() {
-  static std::string dir = [] {
+const std::string& WorkDirectory() {
+  static const std::string dir = [] {
     char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
-    if (made == nullptr || chdir(made) != 0) abort();
+    if (made == nullptr) abort();
     return std::string(made);
   }();
   return dir;
+}
+
+// The directory the fuzzer was started in: its corpus and artifact paths
+// may be relative to it, so every input goes back there when it is done.
+int StartDirectory() {
+  static const int fd = open(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) abort();
+  return fd;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavelin;
-  WorkDirectory();
   if (size == 0) return 0;
+  StartDirectory();
+  if (chdir(WorkDirectory().c_str()) != 0) abort();
   const std::uint8_t flags = data[0];
   ++data;
   --size;
@@ -59,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ident::ExamineFile("./", "input", "", entry);
   support::CaptureOutput(nullptr);
   support::TakeIoError();
+  if (fchdir(StartDirectory()) != 0) abort();
   // One line, always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   return 0;

@@ -16,14 +16,17 @@
 
 #include "archive/arc.h"
 #include "archive/arcv.h"
+#include "archive/arj.h"
 #include "archive/bundle.h"
 #include "archive/cabinet.h"
 #include "archive/coff_library.h"
 #include "archive/expand.h"
 #include "archive/gzip.h"
 #include "archive/installshield.h"
+#include "archive/lha.h"
 #include "archive/tar.h"
 #include "archive/zip.h"
+#include "archive/zoo.h"
 #include "ident/inline_reports.h"
 #include "notice/tidy_text.h"
 #include "support/cp850.h"
@@ -114,7 +117,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xD7\xCD\xC6\x9A"sv)) {
     return SetResult(info, CatGraphics, "Aldus Placeble Metafile (WMF)");
   }
-  // 60 EA: ARJ lister, base offset 0, final.
+  if (Starts(h, "\x60\xEA"sv)) return archive::ListArj(info, 0);
   if (Starts(h, "REGEDIT")) {
     return SetResultQuoted(info, CatData, texts::RegistryFile,
                            TidyText(ReadTextAt(file, 9, size, kScanText, true, false),
@@ -179,7 +182,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return SetResult(info, CatGraphics, CP850("ABC-Flußdiagramm"));
   }
   if (Starts(h, "\x76\x17"sv)) return SetResult(info, CatData, texts::MacroRecorder);
-  // "ZOO": ZOO lister, may decline.
+  if (Starts(h, "ZOO") && archive::ListZoo(info)) return;
   if (Starts(h, "\x1F\x8B"sv)) return archive::ListGzip(info, 0, size);
   if (Starts(h, "\x1F\x9D"sv)) return archive::ListGzip(info, 0, size);
   if (Starts(h, "\xA5\x96"sv)) return archive::ListBundle(info);
@@ -187,7 +190,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return SetResultQuoted(info, CatArchive, "Lotus Install. (CMZ)",
                            ReadTextAt(file, 20, 20, 20, false, false));
   }
-  // at 2: "-lh": LHA lister, base offset 0, may decline.
+  if (StartsAt(h, 2, "-lh") && archive::ListLha(info, 0)) return;
   if (Starts(h, "\x0D\x0A*** GP-SPY"sv)) {
     return SetResult(info, CatText, "Graphic-Packet Spy Mitschnitt");
   }

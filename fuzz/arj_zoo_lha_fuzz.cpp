@@ -1,0 +1,81 @@
+// Coverage-guided fuzzing of the ARJ, ZOO and LHA listers called directly,
+// as the signature table and the DOS program analyser call them (ARJ and
+// LHA also at the offset of a self-extractor's archive). The first byte
+// chooses the lister and the options, the next two give the offset; the
+// rest is the file. Build with clang:
+//   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
+//   cmake --build build-fuzz --target kavelin_arj_zoo_lha_fuzz
+//   build-fuzz/kavelin_arj_zoo_lha_fuzz -max_total_time=600 fuzz/corpus-arj-zoo-lha
+// Whatever it finds goes into the tests as a regression case.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+
+#include "archive/arj.h"
+#include "archive/lha.h"
+#include "archive/zoo.h"
+#include "ident/file_context.h"
+#include "platform/files.h"
+#include "run/run_state.h"
+#include "support/io_error.h"
+#include "support/output.h"
+
+namespace {
+
+const std::string& InputPath() {
+  static const std::string path = [] {
+    char pattern[] = "/tmp/kavelin-arj-zoo-lha-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) abort();
+    return std::string(made) + "/input";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kavelin;
+  if (size < 3) return 0;
+  const std::uint8_t flags = data[0];
+  const std::int64_t offset = data[1] | (data[2] << 8);
+  data += 3;
+  size -= 3;
+
+  int fd = open(InputPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) abort();
+  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
+  close(fd);
+
+  run::runOptions = run::RunOptions{};
+  run::runOptions.fullInfo = (flags & 0x04) == 0;
+  run::runOptions.listMembers = (flags & 0x10) != 0;
+  if (flags & 0x20) run::runOptions.memberFilter = "A";
+  run::counters = run::RunCounters{};
+
+  ident::FileContext info;
+  info.entry.name = "input";
+  info.entry.size = static_cast<std::int64_t>(size);
+  if (platform::OpenReadOnly(InputPath(), info.file) != 0) abort();
+  std::string out;
+  support::CaptureOutput(&out);
+  bool declined = false;
+  switch (flags & 0x03) {
+    case 0: archive::ListArj(info, 0); break;
+    case 1: archive::ListArj(info, offset); break;
+    case 2: declined = !archive::ListLha(info, offset & ((flags & 0x08) ? 0xFFFF : 0)); break;
+    default: declined = !archive::ListZoo(info); break;
+  }
+  support::CaptureOutput(nullptr);
+  platform::CloseFile(info.file);
+  support::TakeIoError();
+  // A lister that declines prints nothing and counts nothing.
+  if (declined && (!out.empty() || run::counters.archiveCount != 0)) abort();
+  // Counts and sums never go below zero: sizes are unsigned.
+  const run::RunCounters& c = run::counters;
+  if (c.archiveMembers < 0 || c.archivePackedBytes < 0 || c.archiveUnpackedBytes < 0) abort();
+  return 0;
+}
