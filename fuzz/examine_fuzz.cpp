@@ -1,6 +1,7 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
 // file and examined as a file of the walk would be, with the first byte
-// choosing options (-r, -b, -v). Build with clang:
+// choosing options (bit 0 -r, 1 -b, 2 -v, 3 -c, 4 -l, 5 -g). Build with
+// clang:
 //   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
 //   cmake --build build-fuzz --target kavelin_fuzz
 //   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
@@ -49,6 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run::runOptions.searchNotices = (flags & 1) != 0;
   run::runOptions.fullInfo = (flags & 2) == 0;
   run::runOptions.verbose = (flags & 4) != 0;
+  run::runOptions.listStructure = (flags & 8) != 0;
+  if ((flags & 16) != 0) run::runOptions.lineWidth = 132;
+  if ((flags & 32) != 0) {
+    // -g: the size column, and 5 columns less for texts.
+    run::runOptions.showSize = true;
+    run::runOptions.lineWidth -= 5;
+  }
 
   std::string out;
   support::CaptureOutput(&out);
@@ -58,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ident::ExamineFile("./", "input", "", entry);
   support::CaptureOutput(nullptr);
   support::TakeIoError();
-  // One line, always ended.
+  // The result line (after any -c listing lines), always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   return 0;
 }
