@@ -44,7 +44,8 @@ void AnalyseClipboard(ident::FileContext& info) {
     if (support::ReadAt(info.file, offset, entry.data(), kEntrySize) < kEntrySize) break;
     support::AppendText(info.quotedText, support::ReadZStringAt(info.file, offset + kFormatName));
     support::AppendText(info.quotedText, "(");
-    support::AppendText(info.quotedText, support::IntText(support::Le32(entry.data() + kDataLength)));
+    const std::uint32_t length = support::Le32(entry.data() + kDataLength);
+    support::AppendText(info.quotedText, support::IntText(length));
     support::AppendText(info.quotedText, ") ");
   }
 }

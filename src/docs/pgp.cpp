@@ -64,7 +64,9 @@ Packet DecodePacket(const std::array<unsigned char, kWindowSize>& window, std::i
     case 2: packet.length = support::Be32(&window[1]); packet.headerLength = 5; break;
     default: packet.length = 0; packet.headerLength = 1; break;
   }
-  auto body = [&](int k) { return static_cast<int>(window[static_cast<std::size_t>(packet.headerLength + k)]); };
+  auto body = [&](int k) {
+    return static_cast<int>(window[static_cast<std::size_t>(packet.headerLength + k)]);
+  };
   auto keyed = [&](std::string_view description, int algorithmByte) {
     packet.description = description;
     packet.version = body(0);

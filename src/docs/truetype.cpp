@@ -73,8 +73,8 @@ unsigned ReadNameTable(ident::FileContext& info, std::int64_t table, unsigned bu
     const unsigned platform = Be16(record.data() + kPlatform);
     const unsigned nameId = Be16(record.data() + kNameId);
     if ((nameId == kFullName || nameId == kVersionName) && (platform == 1 || platform == 2)) {
-      const Text name = support::ReadStringAt(info.file, strings + Be16(record.data() + kStringOffset),
-                                              Be16(record.data() + kLength));
+      const std::int64_t at = strings + Be16(record.data() + kStringOffset);
+      const Text name = support::ReadStringAt(info.file, at, Be16(record.data() + kLength));
       support::AppendText(info.quotedText, notice::TidyText(name, 0));
     }
   }

@@ -63,9 +63,15 @@ std::string SessionKey() {
   return Packet(1, 1, Bytes().Byte(3).Fill(8, 0xAB).Byte(1).data + Mpi(16, 0x66));
 }
 
-std::string Conventional() { return Packet(9, 0, Bytes().Fill(20, 0xE7).Zeros(4).Fill(16, 0x3C).data); }
+// Conventionally encrypted data: random bytes.
+std::string Conventional() {
+  return Packet(9, 0, Bytes().Fill(20, 0xE7).Zeros(4).Fill(16, 0x3C).data);
+}
 
-std::string Literal() { return Packet(11, 0, Bytes().Text("b").Byte(7).Text("kav.txt").Be32(0).Text("Kavelin\n").data); }
+// Literal data: mode, file name, time, the text.
+std::string Literal() {
+  return Packet(11, 0, Bytes().Text("b").Byte(7).Text("kav.txt").Be32(0).Text("Kavelin\n").data);
+}
 
 // Compressed data of unknown length: algorithm 1 (ZIP), then the stream.
 std::string Compressed() { return Packet(8, 3, Bytes().Byte(1).Raw({0xED, 0x5A, 0x3B}).data); }
