@@ -29,12 +29,14 @@ struct TerminalRun {
   int master = -1;
   int slave = -1;
   int outRead = -1;
+  termios initial{};  // the terminal's settings before the program started
 };
 
 TerminalRun StartOnTerminal(const std::string& program, const std::vector<std::string>& args,
                             const fs::path& cwd) {
   TerminalRun run;
   if (openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+  tcgetattr(run.slave, &run.initial);
   int outPipe[2];
   if (pipe(outPipe) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
@@ -97,8 +99,9 @@ struct ManyFiles : ::testing::Test {
 
 TEST_F(ManyFiles, EscapeAbortsWithTotalsAndRestoresTheTerminal) {
   TerminalRun run = StartOnTerminal(kGerman, {"*"}, tree.root);
-  termios before{};
-  tcgetattr(run.slave, &before);
+  // Taken before the start: once running, the program may have switched
+  // the terminal already.
+  const termios before = run.initial;
   WaitUntilBlocked();
   Press(run, "\x1b");
   RunResult result = Finish(run);
