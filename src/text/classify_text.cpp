@@ -16,8 +16,11 @@
 // the last letter of a word with the top bit.
 #include "text/classify_text.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <initializer_list>
 
 #include "notice/tidy_text.h"
@@ -111,20 +114,47 @@ int ReadBlock(FileContext& info, Block& block, std::int64_t offset, int n) {
   return support::ReadAt(info.file, offset, block.data(), static_cast<std::uint16_t>(n));
 }
 
-bool Has(const Block& block, std::string_view pattern) {
-  return support::FindInBuffer(block.data(), kBlockSize, pattern) >= 0;
+// A block to search for keywords, with the pairs of neighbouring bytes it
+// holds. Every text file of a tree meets some sixty searches per block, and
+// most of them end at once: the pattern's first two bytes never stand
+// together in the block.
+struct KeywordBlock {
+  Block bytes{};
+  std::bitset<1 << 16> pairs;
+};
+
+unsigned BytePair(unsigned char first, unsigned char second) { return first << 8 | second; }
+
+void IndexPairs(KeywordBlock& block) {
+  block.pairs.reset();
+  for (int i = 0; i + 1 < kBlockSize; ++i) {
+    block.pairs.set(BytePair(block.bytes[static_cast<std::size_t>(i)],
+                             block.bytes[static_cast<std::size_t>(i) + 1]));
+  }
 }
 
-bool HasAny(const Block& block, std::initializer_list<std::string_view> patterns) {
+// The pattern anywhere in the 600 bytes of the block; the answer is
+// FindInBuffer's.
+bool Has(const KeywordBlock& block, std::string_view pattern) {
+  if (pattern.size() >= 2 &&
+      !block.pairs.test(BytePair(static_cast<unsigned char>(pattern[0]),
+                                 static_cast<unsigned char>(pattern[1])))) {
+    return false;
+  }
+  return memmem(block.bytes.data(), kBlockSize, pattern.data(), pattern.size()) != nullptr;
+}
+
+bool HasAny(const KeywordBlock& block, std::initializer_list<std::string_view> patterns) {
   return std::any_of(patterns.begin(), patterns.end(),
                      [&](std::string_view pattern) { return Has(block, pattern); });
 }
 
-Text Between(const Block& block, std::string_view startMarker, std::string_view endMarker) {
-  return TextBetween(block.data(), kBlockSize, startMarker, endMarker);
+Text Between(const KeywordBlock& block, std::string_view startMarker,
+             std::string_view endMarker) {
+  return TextBetween(block.bytes.data(), kBlockSize, startMarker, endMarker);
 }
 
-Text HtmlTitle(const Block& block) {
+Text HtmlTitle(const KeywordBlock& block) {
   Text title = Between(block, "<TITLE>", "</TITLE>");
   if (title.empty()) title = Between(block, "<title>", "</title>");
   if (title.empty()) title = Between(block, "<Title>", "</Title>");
@@ -133,7 +163,7 @@ Text HtmlTitle(const Block& block) {
 
 // The kind tests, in their order; the first that holds names the kind.
 // Some also fill the quoted text.
-Text FindKind(FileContext& info, const Block& block) {
+Text FindKind(FileContext& info, const KeywordBlock& block) {
   if (HasAny(block, {"/*", "void"})) return Has(block, "::") ? "C++" : "C";
   if (HasAny(block, {"echo ", "ECHO ", "%1 ", " %1"})) return "Batch";
   if (Has(block, "findfont ")) return "PostScript";
@@ -191,7 +221,7 @@ const LanguageRow kLanguages[] = {
     {{" se ", " las "}, "espan."},
 };
 
-Text FindLanguage(const Block& block, const Statistics& first) {
+Text FindLanguage(const KeywordBlock& block, const Statistics& first) {
   for (const LanguageRow& row : kLanguages) {
     if (HasAny(block, row.words)) return Text(row.language);
   }
@@ -252,14 +282,17 @@ bool ClassifyText(FileContext& info) {
 
   // The kind search. A later block is read only when it lies wholly inside
   // the file; once one does not, no later one does either.
-  Block block = first;
+  KeywordBlock block;
+  block.bytes = first;
+  IndexPairs(block);
   Text kind;
   Text language;
   for (int i = 1; i <= kKindBlocks && kind.empty(); ++i) {
     run::PollAbortKey();
     if (i > 1) {
       if (static_cast<std::int64_t>(i + 1) * n >= info.entry.size) break;
-      ReadBlock(info, block, static_cast<std::int64_t>(i) * (n - 1), n);
+      ReadBlock(info, block.bytes, static_cast<std::int64_t>(i) * (n - 1), n);
+      IndexPairs(block);
     }
     kind = FindKind(info, block);
     language = FindLanguage(block, stats);
