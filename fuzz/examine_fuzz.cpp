@@ -1,6 +1,7 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
 // file and examined as a file of the walk would be, with the first byte
-// choosing options (-r, -b, -v, -a). Build with clang:
+// choosing options (bit 0 -r, 1 -b, 2 -v, 3 -a, 4 -c, 5 -l, 6 -g). Build
+// with clang:
 //   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
 //   cmake --build build-fuzz --target kavelin_fuzz
 //   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
@@ -59,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run::runOptions.fullInfo = (flags & 2) == 0;
   run::runOptions.verbose = (flags & 4) != 0;
   run::runOptions.listMembers = (flags & 8) != 0;
+  run::runOptions.listStructure = (flags & 16) != 0;
+  if ((flags & 32) != 0) run::runOptions.lineWidth = 132;
+  if ((flags & 64) != 0) {
+    // -g: the size column, and 5 columns less for texts.
+    run::runOptions.showSize = true;
+    run::runOptions.lineWidth -= 5;
+  }
 
   std::string out;
   support::CaptureOutput(&out);
@@ -69,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   support::CaptureOutput(nullptr);
   support::TakeIoError();
   if (fchdir(StartDirectory()) != 0) abort();
-  // One line, always ended.
+  // The result line (after any -c listing lines), always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   return 0;
 }

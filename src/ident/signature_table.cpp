@@ -27,11 +27,19 @@
 #include "archive/tar.h"
 #include "archive/zip.h"
 #include "archive/zoo.h"
+#include "docs/clipboard.h"
+#include "docs/compound_document.h"
+#include "docs/dbase.h"
+#include "docs/excel.h"
+#include "docs/pgp.h"
+#include "docs/truetype.h"
+#include "docs/word_write.h"
 #include "ident/inline_reports.h"
 #include "notice/tidy_text.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/text.h"
+#include "text/classify_text.h"
 #include "texts/texts.h"
 
 namespace kavelin::ident {
@@ -70,6 +78,12 @@ constexpr std::int64_t kAccessMark = 0x406;
 bool IsAccessDatabase(FileContext& info, const HeaderBuffer& header) {
   return Starts(header, "\x01\x00\x00\x00"sv) && info.entry.size >= kAccessMinSize &&
          support::ReadStringAt(info.file, kAccessMark, 4) == "Rich";
+}
+
+// The first bytes of dBase tables: II, III, III with memo file, IV with
+// memo file, FoxPro.
+bool IsDbaseVersion(unsigned char first) {
+  return first == 0x02 || first == 0x03 || first == 0x83 || first == 0x8B || first == 0xF5;
 }
 
 // The longest text shown for some quoted texts.
@@ -138,7 +152,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x4C\x00\x00\x00\x01\x14\x02\x00\x00"sv)) return ReportShortcut(info, h);
   if (Starts(h, "{\\rtf")) return ReportRtf(info);
   if (Starts(h, "%PDF-1.")) return ReportPdf(info);
-  // 00 01 00 00: AnalyseTrueType (TrueType fonts), may decline.
+  if (Starts(h, "\x00\x01\x00\x00"sv) && docs::AnalyseTrueType(info)) return;
   if (IsAccessDatabase(info, h)) return SetResult(info, CatData, "Datenbank - MS Access");
   if (Starts(h, "HSP")) return ReportOs2Help(info, h);
   if (Starts(h, "\xFF\xFF\x18"sv)) return SetResult(info, CatGraphics, "GEM");
@@ -148,7 +162,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xFF" "WPC\xC8\x18"sv)) return SetResult(info, CatText, "Wordperfect (WP)");
   if (Starts(h, "\xFF" "WPC"sv)) return ReportWordPerfect(info, h);
   if (Starts(h, "2^\x10\x10"sv)) return SetResult(info, CatText, "Envoy (Novell)");
-  // D0 CF 11 E0: AnalyseCompoundDoc (compound documents), final.
+  if (Starts(h, "\xD0\xCF\x11\xE0"sv)) return docs::AnalyseCompoundDoc(info);
   // 7F "ELF": AnalyseElf (ELF files), final.
   if (Starts(h, "FBOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Turbo Pascal) fbov");
   if (Starts(h, "TPOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Borland) tpov");
@@ -201,7 +215,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xFF\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
   if (Starts(h, "\x23\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
   if (Starts(h, "\xFF\x03"sv)) return SetResult(info, CatDevelopment, "Resource File (RES)");
-  // 09: AnalyseExcel (Excel sheets), may decline.
+  if (b[0] == 0x09 && docs::AnalyseExcel(info)) return;
   if (b[0] == 0x1A && archive::ListArc(info)) return;
   if (Starts(h, "\x00\x0D"sv)) {
     return SetResultQuoted(info, CatData, "SimCity Classic", ReadZStringAt(file, 2));
@@ -224,11 +238,11 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "NetWare Loadable Mod")) return ReportNetWareModule(info);
   if (Starts(h, "\x1B[")) return SetResult(info, CatGraphics, "ANSI");
   if (Starts(h, "AH")) return SetResult(info, CatGraphics, "Dr.Halo / Genius");
-  // 31 BE: AnalyseWordWrite (Word and Write documents), final.
+  if (Starts(h, "\x31\xBE"sv)) return docs::AnalyseWordWrite(info);
   if (Starts(h, "\x32\xBE"sv)) return SetResult(info, CatText, "Write (Windows)");
   if (Starts(h, "\x01\xFEQG"sv)) return SetResult(info, CatText, "Works?");
   if (Starts(h, "\xDB\xA5"sv)) return ReportWordForWindows(info);
-  // 50 C3: AnalyseClipboard (clipboard files), final.
+  if (Starts(h, "\x50\xC3"sv)) return docs::AnalyseClipboard(info);
   if (Starts(h, "[v")) return ReportAmiPro(info);
   if (Starts(h, "\x23\x11"sv)) return SetResult(info, CatVideo, "Quicktime (Apple) (ungetestet)");
   // "LX": AnalyseLx (LX executables), header offset 0, final.
@@ -268,7 +282,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
                            TidyText(ReadTextAt(file, 0, size, kScanText, true, false),
                                     kIniQuoteLength));
   }
-  // byte 0 = 02, 03, 83h, 8Bh or F5h: AnalyseDbase (dBase tables), may decline.
+  if (IsDbaseVersion(b[0]) && docs::AnalyseDbase(info)) return;
   if (Starts(h, "\x0B\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (b)");
   if (Starts(h, "\x07\x01\x64"sv)) return ReportForeignBinary(info, h, "Linux Binaries (7)");
   if (b[0] != 0x00 && b[98] == 0x00 && archive::ListTar(info)) return;
@@ -281,9 +295,9 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
 
   // Archives, compression and programs:
 
-  // any file: ClassifyText (text files), may decline.
+  if (text::ClassifyText(info)) return;
   // any file: AnalyseDosCom (DOS COM programs), may decline.
-  // byte 0 above 7Fh: AnalysePgp (PGP packets), may decline.
+  if (b[0] > 0x7F && docs::AnalysePgp(info)) return;
   // any file: AnalyseTga (Targa pictures), may decline.
   if (b[2] == 0x02 && b[3] == 0x00 && b[5] == 0x00) {
     return SetResult(info, CatDevelopment, "ext.Debug-Infos (SYM)");

@@ -38,8 +38,8 @@ TEST(Arguments, ShellExpandedListsAcrossDirectories) {
   tree.Write("s/b.gif", kGif87);
   tree.Write("s/tiny.gif", kGif89);
   tree.Write("s/photo.jpg", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11));
-  tree.Write("s/more/y", "y\n");
-  tree.Write("s/more/x.txt", "x\n");
+  tree.Write("s/more/y", "y\x01");
+  tree.Write("s/more/x.txt", "x\x01");
   std::string s = Canonical(tree.root / "s");
   RunResult result = RunProgram(
       kGerman, {"s/b.gif", "s/tiny.gif", "s/photo.jpg", "s/more/x.txt", "s/more/y"}, tree.root);
@@ -47,8 +47,8 @@ TEST(Arguments, ShellExpandedListsAcrossDirectories) {
   EXPECT_EQ(result.out,
             Opening(kGerman) + Header(s, "3 Dateien - 37 Byte - 1 Subdirs.") + "b       .gif" +
                 kGif87Line + "tiny    .gif" + kGif89Line + "photo   .jpg Grafik - JPEG (JPG)\r\n" +
-                Header(s + "/more", "2 Dateien - 4 Byte") + Unknown("y           ", "79 0A", 2) +
-                Unknown("x       .txt", "78 0A", 2) +
+                Header(s + "/more", "2 Dateien - 4 Byte") + Unknown("y           ", "79 01", 2) +
+                Unknown("x       .txt", "78 01", 2) +
                 Totals("5 Dateien mit 41 Bytes in 2 Verzeichnisse",
                        "5 Dateien mit 41 Bytes in 2 Verzeichnissen") +
                 " Davon 2 unbekannte Dateien\r\n");
@@ -79,12 +79,12 @@ TEST(Arguments, RelativeNamesAfterAnAbsoluteOneAndAnOptionBetweenNames) {
   TempTree tree;
   tree.Write("a.gif", kGif89);
   tree.Write("b.gif", kGif87);
-  tree.Write("sub/c", "c\n");
+  tree.Write("sub/c", "c\x01");
   std::string dir = Canonical(tree.root);
   RunResult result = RunProgram(kGerman, {dir + "/sub/c", "b.gif", "-v", "a.gif"}, tree.root);
   EXPECT_EQ(result.out,
             Opening(kGerman) + Header(dir + "/sub", "1 Datei - 2 Byte") +
-                Unknown("c           ", "63 0A", 2) +
+                Unknown("c           ", "63 01", 2) +
                 Header(dir, "2 Dateien - 26 Byte - 1 Subdirs.") + "b       .gif" + kGif87Line +
                 Header(dir, "2 Dateien - 26 Byte - 1 Subdirs.") + "a       .gif" + kGif89Line +
                 Totals("5 Dateien mit 54 Bytes in 3 Verzeichnisse",
@@ -127,26 +127,26 @@ TEST(Arguments, GroupOrderSortedOrInDirectoryOrderAndUnderRecursion) {
 // Exact names win over the wildcard and case rules; "--" ends the options.
 TEST(Arguments, ExactNamesAndDoubleDash) {
   TempTree tree;
-  tree.Write("README", "A\n");
-  tree.Write("readme", "B\n");
-  tree.Write("docs", "C\n");
-  tree.Write("Docs/inner", "D\n");
+  tree.Write("README", "A\x01");
+  tree.Write("readme", "B\x01");
+  tree.Write("docs", "C\x01");
+  tree.Write("Docs/inner", "D\x01");
   tree.Write("x*.gif", kGif89);
   tree.Write("xyz.gif", kGif87);
-  tree.Write("-b", "E\n");
+  tree.Write("-b", "E\x01");
   std::string dir = Canonical(tree.root);
   std::string header = Header(dir, "6 Dateien - 34 Byte - 1 Subdirs.");
 
   RunResult both = RunProgram(kGerman, {"README", "readme"}, tree.root);
-  EXPECT_EQ(both.out, Opening(kGerman) + header + Unknown("README      ", "41 0A", 2) +
-                          Unknown("readme      ", "42 0A", 2) +
+  EXPECT_EQ(both.out, Opening(kGerman) + header + Unknown("README      ", "41 01", 2) +
+                          Unknown("readme      ", "42 01", 2) +
                           Totals("6 Dateien mit 34 Bytes in 1 Verzeichnis",
                                  "2 Dateien mit 4 Bytes in 1 Verzeichnis") +
                           " Davon 2 unbekannte Dateien\r\n");
 
   RunResult names = RunProgram(kGerman, {"--", "-b", "docs", "x*.gif"}, tree.root);
-  EXPECT_EQ(names.out, Opening(kGerman) + header + Unknown("-b          ", "45 0A", 2) +
-                           Unknown("docs        ", "43 0A", 2) + "x*      .gif" + kGif89Line +
+  EXPECT_EQ(names.out, Opening(kGerman) + header + Unknown("-b          ", "45 01", 2) +
+                           Unknown("docs        ", "43 01", 2) + "x*      .gif" + kGif89Line +
                            Totals("6 Dateien mit 34 Bytes in 1 Verzeichnis",
                                   "3 Dateien mit 17 Bytes in 1 Verzeichnis") +
                            " Davon 2 unbekannte Dateien\r\n");
@@ -166,7 +166,7 @@ TEST(Arguments, ExactNamesAndDoubleDash) {
 TEST(Arguments, HiddenDirectoryNamedOnTheCommandLine) {
   TempTree tree;
   tree.Write(".config/app.gif", kGif89);
-  tree.Write(".config/.deeper/x", "x\n");
+  tree.Write(".config/.deeper/x", "x\x01");
   std::string dir = Canonical(tree.root / ".config");
   for (const char* form : {".config", ".config/"}) {
     RunResult result = RunProgram(kGerman, {"-s", form}, tree.root);
@@ -187,7 +187,7 @@ TEST(Arguments, FileInADirectoryThatCannotBeListed) {
   TempTree tree;
   tree.Write("home/a.gif", kGif89);
   tree.Write("home/b.gif", kGif87);
-  tree.Write("home/secret", "s\n");
+  tree.Write("home/secret", "s\x01");
   chmod(tree.root.c_str(), 0755);
   chmod((tree.root / "home").c_str(), 0711);
   for (const char* name : {"a.gif", "b.gif", "secret"}) chmod((tree.root / "home" / name).c_str(), 0644);
