@@ -245,4 +245,41 @@ int CurrentDirectoryDevice(std::uint64_t& device) {
   return 0;
 }
 
+int MakePrivateDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrno(errno, ErrorSite::Directory);
+  return 0;
+}
+
+int EnterOwnDirectory(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags);
+  if (fd < 0 && errno == EACCES) {
+    // Not even readable for its owner: the mode is mended first. lstat
+    // makes sure that the chmod, which would follow a link, meets none.
+    struct stat own;
+    if (lstat(path.c_str(), &own) == 0 && S_ISDIR(own.st_mode)) {
+      chmod(path.c_str(), own.st_mode | S_IRWXU);
+      fd = open(path.c_str(), kFlags);
+    }
+  }
+  if (fd < 0) return MapErrno(errno, ErrorSite::Directory);
+  struct stat info;
+  if (fstat(fd, &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU) {
+    fchmod(fd, info.st_mode | S_IRWXU);
+  }
+  int code = fchdir(fd) == 0 ? 0 : MapErrno(errno, ErrorSite::Directory);
+  close(fd);
+  return code;
+}
+
+int RemoveDirectory(const std::string& path) {
+  if (rmdir(path.c_str()) != 0) return MapErrno(errno, ErrorSite::Directory);
+  return 0;
+}
+
+int DeleteFile(const std::string& name) {
+  if (unlink(name.c_str()) != 0) return MapErrno(errno, ErrorSite::File);
+  return 0;
+}
+
 }  // namespace kavelin::platform
