@@ -1,8 +1,10 @@
 #include "archive/extract.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/directory.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -233,6 +235,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     support::FlushOutput();
     platform::KeyboardPause();
     int code = platform::StartAndWait(command.program, command.arguments, temp);
+    const platform::SystemFailure startFailure = platform::TakeLastFailure();
     platform::KeyboardResume();
     support::FlushOutput();
     Write(texts::Extracted);
@@ -256,6 +259,11 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       Write(command.program);
       Write(command.argumentText);
       support::WriteLine();
+      // An error of the run: standard error tells it the Linux way.
+      Text message = command.program + ": ";
+      message += startFailure.error != 0 ? std::strerror(startFailure.error) : "cannot be started";
+      support::WriteErrorLine(message);
+      run::errorReported = true;
     }
   }
 

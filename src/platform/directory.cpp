@@ -246,7 +246,7 @@ int CurrentDirectoryDevice(std::uint64_t& device) {
 }
 
 int MakePrivateDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrno(errno, ErrorSite::Directory);
+  if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
   return 0;
 }
 
@@ -262,23 +262,23 @@ int EnterOwnDirectory(const std::string& path) {
       fd = open(path.c_str(), kFlags);
     }
   }
-  if (fd < 0) return MapErrno(errno, ErrorSite::Directory);
+  if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
   struct stat info;
   if (fstat(fd, &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU) {
     fchmod(fd, info.st_mode | S_IRWXU);
   }
-  int code = fchdir(fd) == 0 ? 0 : MapErrno(errno, ErrorSite::Directory);
+  int code = fchdir(fd) == 0 ? 0 : MapErrnoAt(errno, ErrorSite::Directory, path);
   close(fd);
   return code;
 }
 
 int RemoveDirectory(const std::string& path) {
-  if (rmdir(path.c_str()) != 0) return MapErrno(errno, ErrorSite::Directory);
+  if (rmdir(path.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
   return 0;
 }
 
 int DeleteFile(const std::string& name) {
-  if (unlink(name.c_str()) != 0) return MapErrno(errno, ErrorSite::File);
+  if (unlink(name.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::File, name);
   return 0;
 }
 

@@ -311,19 +311,21 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
     std::string config;
     std::string german;
     std::string english;
+    std::string errors;  // standard error; an error there ends the run with 2
   } cases[] = {
       {"no line for the key", "; zip#unzip!%a\narc#nomarch!%a\n",
        Cp850(" -- Fehler in KAVELIN.CFG - Zeile für zip#! fehlt \r\n"),
-       " -- Error in KAVELIN.CFG - Line for zip#! is missing \r\n"},
+       " -- Error in KAVELIN.CFG - Line for zip#! is missing \r\n", ""},
       {"no \"!\" in the line", "zip#unzip %a\n",
        Cp850(" -- Fehler in KAVELIN.CFG - Zeile für zip#! fehlt zip#unzip ") + dir + "/a.zip\r\n",
-       " -- Error in KAVELIN.CFG - Line for zip#! is missing zip#unzip " + dir + "/a.zip\r\n"},
+       " -- Error in KAVELIN.CFG - Line for zip#! is missing zip#unzip " + dir + "/a.zip\r\n", ""},
       {"an unpacker that does not exist", "zip#/no/such/unzip!-q %a\n",
        Announcement("/no/such/unzip", tree.Temp(1)) + kExtracted + " -- Exec.-Error:2 /no/such/unzip-q " +
            dir + "/a.zip\r\n",
        "\r\n ------- Extracting with /no/such/unzip into " + tree.Temp(1) +
            " ... ----\r\n ----------- Extracted -------------------\r\n"
-           " -- Exec.-Error:2 /no/such/unzip-q " + dir + "/a.zip\r\n"},
+           " -- Exec.-Error:2 /no/such/unzip-q " + dir + "/a.zip\r\n",
+       "kavelin: /no/such/unzip: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     std::string de = tree.Program(kGerman, c.config);
@@ -332,7 +334,8 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
                               Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" +
                               german.out.substr(german.out.find(kRule)))
         << c.what;
-    EXPECT_EQ(german.exitCode, 0) << c.what;
+    EXPECT_EQ(german.err, c.errors) << c.what;
+    EXPECT_EQ(german.exitCode, c.errors.empty() ? 0 : 2) << c.what;
     std::string en = tree.Program(kEnglish, c.config);
     RunResult english = RunProgram(en, {"-x", "a.zip"}, tree.dl);
     EXPECT_EQ(english.out, Opening(kEnglish) + Header(dir, "1 File - 37 Byte") + resultLineEn +
@@ -340,6 +343,7 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
                                " -----------------\r\n ----------- Back in " + dir + "-----\r\n" +
                                english.out.substr(english.out.find(kRule)))
         << c.what;
+    EXPECT_EQ(english.exitCode, c.errors.empty() ? 0 : 2) << c.what;
     EXPECT_TRUE(tree.TmpIsEmpty()) << c.what;
   }
 
@@ -353,6 +357,7 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
                              Deleting(tree.Temp(1))),
             std::string::npos)
       << missing.out;
+  EXPECT_EQ(missing.exitCode, 2);
   EXPECT_TRUE(tree.TmpIsEmpty());
 }
 

@@ -267,30 +267,39 @@ TEST_F(Extraction, ErrorPaths) {
     const char* what;
     std::string config;  // "" for no Kavelin.cfg at all
     std::string expected;
+    std::string errors;  // on standard error; any of them makes the run end with 2
   } cases[] = {
       {"missing file", "",
        "DOS-Fehler: Datei nicht gefunden Configuration:" + config.string() +
-           "\r\n -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n"},
+           "\r\n -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n",
+       config.string() + ": No such file or directory\n"},
       {"no line for the key (comments and other keys only)",
        ";zip#unzip!%a\narc#nomarch!%a\nZIP without a hash!\n",
-       " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n"},
+       " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n", ""},
       {"a line without \"!\"", "zip#unzip -q %a\n",
-       " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt zip#unzip -q " + full + "\r\n"},
+       " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt zip#unzip -q " + full + "\r\n", ""},
       {"no such program", "zip#/nowhere/unzip!-q %a\n",
-       Announcement("/nowhere/unzip", 1) + " -- Exec.-Error:2 /nowhere/unzip-q " + full + "\r\n"},
+       Announcement("/nowhere/unzip", 1) + " -- Exec.-Error:2 /nowhere/unzip-q " + full + "\r\n",
+       "/nowhere/unzip: No such file or directory\n"},
       {"no program along PATH", "zip#kavelin-no-such-unpacker!%a\n",
        Announcement("kavelin-no-such-unpacker", 1) +
-           " -- Exec.-Error:2 kavelin-no-such-unpacker" + full + "\r\n"},
+           " -- Exec.-Error:2 kavelin-no-such-unpacker" + full + "\r\n",
+       "kavelin-no-such-unpacker: No such file or directory\n"},
       {"a program that may not be run", "zip#" + notExecutable + "!%a\n",
-       Announcement(notExecutable, 1) + " -- Exec.-Error:5 " + notExecutable + full + "\r\n"},
+       Announcement(notExecutable, 1) + " -- Exec.-Error:5 " + notExecutable + full + "\r\n",
+       notExecutable + ": Permission denied\n"},
   };
   for (const Case& c : cases) {
     fs::remove(config);
     if (!c.config.empty()) WriteWhole(config, c.config);
     captured.clear();
+    capturedErrors.clear();
+    run::errorReported = false;
     Archive(name);
     ExtractArchive(info, "zip");
     EXPECT_EQ(captured, c.expected + Deleting(1) + BackIn()) << c.what;
+    EXPECT_EQ(capturedErrors, c.errors) << c.what;
+    EXPECT_EQ(run::errorReported, !c.errors.empty()) << c.what;
     EXPECT_TRUE(TmpIsEmpty()) << c.what;
     EXPECT_EQ(fs::current_path().string(), work) << c.what;
     platform::CloseFile(info.file);

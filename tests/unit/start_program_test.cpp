@@ -90,6 +90,7 @@ TEST_F(StartProgram, TerminalIsNormalWhileTheProgramRuns) {
     setsid();
     int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
     dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);  // output to a pipe would leave the keyboard alone
     KeyboardStart();
     termios raw{};
     tcgetattr(STDIN_FILENO, &raw);
