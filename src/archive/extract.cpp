@@ -1,6 +1,7 @@
 #include "archive/extract.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/directory.h"
@@ -31,6 +32,30 @@ std::string configFileOverride;
 
 // Archives being unpacked around the current one.
 int extractDepth = 0;
+
+// The temporary directories of the extractions in progress, outermost
+// first. A run that ends in the middle (the abort key, a closed pipe as with
+// "kavelin -x * | head") takes them along, unless -xb keeps them.
+std::vector<Text> unpacking;
+
+void RemoveUnfinished() {
+  if (!run::runOptions.keepExtracted) {
+    for (auto it = unpacking.rbegin(); it != unpacking.rend(); ++it) platform::RemoveTree(*it);
+  }
+  unpacking.clear();
+}
+
+struct Unpacking {
+  explicit Unpacking(const Text& temp) {
+    static const bool registered =
+        std::atexit(RemoveUnfinished) == 0 && std::at_quick_exit(RemoveUnfinished) == 0;
+    (void)registered;
+    unpacking.push_back(temp);
+  }
+  ~Unpacking() { unpacking.pop_back(); }
+  Unpacking(const Unpacking&) = delete;
+  Unpacking& operator=(const Unpacking&) = delete;
+};
 
 // "dir/name"; the root directory keeps its single "/".
 Text InDirectory(std::string_view dir, std::string_view name) {
@@ -203,6 +228,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   if (error != 0) return;  // there would be no way back
   const Text temp = MakeTempDir();
   if (temp.empty()) return;
+  Unpacking inProgress(temp);
 
   const Text lookupKey = Text(configKey) + "#";
   const Text line = FindConfigLine(lookupKey);

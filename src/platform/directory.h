@@ -105,4 +105,9 @@ int RemoveDirectory(const std::string& path);
 // Deletes a file. A symbolic link is removed itself, whatever it points to.
 int DeleteFile(const std::string& name);
 
+// Deletes the directory with everything in it, without a word and without
+// following a symbolic link anywhere: for the way out of a run that ends
+// while an archive is unpacked.
+void RemoveTree(const std::string& path);
+
 }  // namespace kavelin::platform

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -378,6 +379,35 @@ TEST(Extract, AnArchiveThatHoldsItselfStopsAfterEightLevels) {
   std::size_t at = de.out.find(note);
   ASSERT_NE(at, std::string::npos) << de.out;
   EXPECT_EQ(de.out.find(note, at + 1), std::string::npos);
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+// "kavelin -x * | head": the reader goes away while the files of an archive
+// are examined. The run ends quietly and takes its temporary directory along.
+TEST(Extract, AClosedPipeInTheMiddleLeavesNoTemporaryDirectory) {
+  ExtractTree tree;
+  tree.Write("dl/a.zip", TinyZip());
+  // Far more result lines than a pipe holds, so the run is held inside the
+  // walk over the unpacked files.
+  std::string unpacker = tree.Unpacker(
+      "fake", "i=0\nwhile [ $i -lt 6000 ]; do : > f$i; i=$((i+1)); done\n");
+  std::string program = tree.Program(kGerman, "zip#" + unpacker + "!\n");
+  HeldRun run = StartHeld(program, {"-x", "a.zip"}, tree.dl);
+  std::string shown = run.ReadUntil(tree.Temp(1) + " *** 6000 Dateien");
+  ASSERT_NE(shown.find(tree.Temp(1) + " *** 6000 Dateien"), std::string::npos) << shown;
+  EXPECT_TRUE(fs::exists(tree.Temp(1) + "/f0"));
+  close(run.out);
+  std::string errors;
+  char buffer[4096];
+  for (ssize_t n; (n = read(run.err, buffer, sizeof buffer)) > 0;) {
+    errors.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(run.err);
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(errors, "");
   EXPECT_TRUE(tree.TmpIsEmpty());
 }
 
