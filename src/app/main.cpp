@@ -1,5 +1,6 @@
 // Kavelin: tells what kind of file each file is, by its contents alone.
 #include <string>
+#include <string_view>
 
 #include "app/keyboard.h"
 #include "app/options.h"
@@ -8,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/terminal.h"
+#include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
 
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
   app::ResetRunOptions();
   platform::KeyboardStart();
   run::InstallPollHook(app::PollAbortKey);
+  run::InstallWalkHook([](std::string_view pattern, std::string_view prefix) {
+    app::WalkTree(pattern, prefix);
+  });
   support::WriteLine();
 
   // Every argument is read; "--" ends the options, so that a file named

@@ -1,15 +1,69 @@
 // Unpacking a listed archive with the unpacker named in Kavelin.cfg (-x).
+//
+// A line of Kavelin.cfg reads  key#program!arguments : the key of the kind
+// of archive followed by "#", the unpacker, "!" and the arguments, separated
+// by blanks. In the program and in every argument "%a" stands for the full
+// name of the archive and "%t" for the temporary directory, "/" and the
+// archive's name. The line is never handed to a shell: each argument reaches
+// the unpacker as it stands, and a name with blanks or shell characters stays
+// one argument.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ident/file_context.h"
+#include "support/text.h"
 
 namespace kavelin::archive {
 
+using support::Text;
+
+// Archives inside archives are unpacked this many levels deep at most: an
+// archive that holds itself cannot unpack without end.
+constexpr int kMaxExtractDepth = 8;
+
 // Unpacks the archive into a temporary directory and examines what comes
-// out. Does nothing unless -x is in force. The file may be closed and
-// reopened: callers must not rely on its position afterwards.
+// out. Does nothing unless -x is in force. The file is closed while the
+// unpacker runs and reopened: callers must not rely on its position.
 void ExtractArchive(ident::FileContext& info, std::string_view configKey);
+
+// Creates the next free "$KAVELIN.<n>" (n from 1 to 999) in $TMP, $TEMP or
+// /tmp. Returns its absolute name, or the empty text when none could be made.
+Text MakeTempDir();
+
+// The first line of the configuration file that is no comment (";" first)
+// and holds the lookup key, both compared upper-cased; empty when none does
+// or the file cannot be read (that is reported).
+Text FindConfigLine(std::string_view lookupKey);
+
+// Deletes every file and subdirectory below the current directory. Symbolic
+// links are removed themselves and never followed.
+void DeleteTree();
+
+// Where the configuration is read: Kavelin.cfg beside the program file,
+// unless another file was named (an empty name goes back to that).
+std::string ConfigFileName();
+void SetConfigFileName(std::string name);
+
+// A configuration line taken apart: the program and its arguments, with
+// "%a" and "%t" filled in, and the argument text as messages show it.
+struct UnpackerCommand {
+  Text program;
+  std::vector<Text> arguments;
+  Text argumentText;
+};
+
+// Splits a line that holds a "!": the program is what stands between the
+// first "#" and the first "!" (blanks around it dropped), the arguments are
+// what follows the "!", split at blanks. The names are filled in only after
+// the split, in one pass, so a name is never split, nor read for "%a" or
+// "%t" itself.
+UnpackerCommand SplitConfigLine(std::string_view line, std::string_view archiveName,
+                                std::string_view tempName);
+
+// Every "%a" and "%t" of the text replaced, in one pass.
+Text FillInNames(std::string_view text, std::string_view archiveName, std::string_view tempName);
 
 }  // namespace kavelin::archive

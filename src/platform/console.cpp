@@ -204,14 +204,16 @@ void WriteOut(std::string_view bytes) {
     }
     int error = errno;
     KeyboardRestore();
-    // Nobody reads any more (kavelin -s / | head): end quietly.
-    if (error == EPIPE) _exit(0);
+    // Nobody reads any more (kavelin -s / | head): end quietly. quick_exit
+    // skips the handlers that would write again, and runs those that only
+    // clean up (temporary directories of an extraction).
+    if (error == EPIPE) std::quick_exit(0);
     // The output is lost (a full disk, a closed standard output): say so
     // once and end the run as failed.
     std::string message = "write error: ";
     message += std::strerror(error);
     WriteErrorText(message);
-    _exit(kWriteFailedExit);
+    std::quick_exit(kWriteFailedExit);
   }
 }
 

@@ -245,4 +245,87 @@ int CurrentDirectoryDevice(std::uint64_t& device) {
   return 0;
 }
 
+int MakePrivateDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
+  return 0;
+}
+
+int EnterOwnDirectory(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags);
+  if (fd < 0 && errno == EACCES) {
+    // Not even readable for its owner: the mode is mended first. lstat
+    // makes sure that the chmod, which would follow a link, meets none.
+    struct stat own;
+    if (lstat(path.c_str(), &own) == 0 && S_ISDIR(own.st_mode)) {
+      chmod(path.c_str(), own.st_mode | S_IRWXU);
+      fd = open(path.c_str(), kFlags);
+    }
+  }
+  if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
+  struct stat info;
+  if (fstat(fd, &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU) {
+    fchmod(fd, info.st_mode | S_IRWXU);
+  }
+  int code = fchdir(fd) == 0 ? 0 : MapErrnoAt(errno, ErrorSite::Directory, path);
+  close(fd);
+  return code;
+}
+
+int RemoveDirectory(const std::string& path) {
+  if (rmdir(path.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
+  return 0;
+}
+
+int DeleteFile(const std::string& name) {
+  if (unlink(name.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::File, name);
+  return 0;
+}
+
+namespace {
+
+// Empties the open directory and closes it. Entries are opened relative to
+// their directory and never through a link.
+void EmptyDirectory(int fd) {
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return;
+  }
+  std::vector<std::string> subdirectories;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info;
+    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      subdirectories.push_back(name);
+    } else {
+      unlinkat(fd, name.c_str(), 0);
+    }
+  }
+  for (const std::string& name : subdirectories) {
+    int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0 && errno == EACCES) {
+      fchmodat(fd, name.c_str(), S_IRWXU, 0);
+      sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (sub < 0) continue;
+    fchmod(sub, S_IRWXU);
+    EmptyDirectory(sub);
+    unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+  }
+  closedir(dir);
+}
+
+}  // namespace
+
+void RemoveTree(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  fchmod(fd, S_IRWXU);
+  EmptyDirectory(fd);
+  rmdir(path.c_str());
+}
+
 }  // namespace kavelin::platform

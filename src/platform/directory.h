@@ -86,4 +86,28 @@ void ReleaseMark(DirectoryMark& mark);
 // The file system (device number) of the current directory.
 int CurrentDirectoryDevice(std::uint64_t& device);
 
+// Code of a name that is already taken.
+constexpr int kAlreadyExists = 80;
+
+// Creates a directory that only its owner may read and enter (mode 0700).
+// A name that exists in any form, a dangling link included, is never used:
+// it gives kAlreadyExists. Returns the error code.
+int MakePrivateDirectory(const std::string& path);
+
+// Makes a directory current that is no symbolic link (a link gives the code
+// of a missing path), and first gives its owner read, write and search
+// permission on it, so that what an unpacker left read-only can be deleted.
+int EnterOwnDirectory(const std::string& path);
+
+// Removes an empty directory. Returns the error code.
+int RemoveDirectory(const std::string& path);
+
+// Deletes a file. A symbolic link is removed itself, whatever it points to.
+int DeleteFile(const std::string& name);
+
+// Deletes the directory with everything in it, without a word and without
+// following a symbolic link anywhere: for the way out of a run that ends
+// while an archive is unpacked.
+void RemoveTree(const std::string& path);
+
 }  // namespace kavelin::platform

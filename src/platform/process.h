@@ -1,7 +1,9 @@
-// Ending the process and the program's own location.
+// Ending the process, the program's own location, the environment and the
+// start of other programs.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kavelin::platform {
 
@@ -10,5 +12,20 @@ namespace kavelin::platform {
 
 // The directory of the running program file, without a final "/".
 std::string ProgramDirectory();
+
+// The value of an environment variable; empty when it is not set.
+std::string EnvironmentText(const char* name);
+
+// Starts a program in the directory and waits for it to end. The program
+// gets its name as argument 0, then the arguments, each exactly as given (no
+// shell sees them); a name without "/" is looked for along PATH. It inherits
+// the environment, standard output and standard error; standard input is
+// /dev/null, so a question it asks reads an empty input. While it runs,
+// Ctrl+C and Ctrl+\ reach only the started program, as with system().
+// Returns 0 when the program was started (its own exit status is not
+// looked at), otherwise the error code: 2 when it does not exist, 5 when it
+// may not be run.
+int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& directory);
 
 }  // namespace kavelin::platform

@@ -270,6 +270,21 @@ void KeyboardRestore() {
   RestoreTerminal();
 }
 
+void KeyboardPause() { RestoreTerminal(); }
+
+void KeyboardResume() {
+  if (keyboard.wanted == 0 || keyboard.watching != 0) return;
+  if (!MayTouchTerminal()) {
+    keyboard.resumeLater = 1;  // continued in the background meanwhile
+    return;
+  }
+  // The modes to restore at the end stay the ones from before the run, even
+  // when the other program left the terminal otherwise.
+  termios before = keyboard.saved;
+  SwitchToRunMode();
+  keyboard.saved = before;
+}
+
 bool KeyWaiting() {
   if (keyboard.resumeLater != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
     keyboard.resumeLater = 0;

@@ -18,6 +18,12 @@ void KeyboardStart();
 // Restores the terminal; safe to call more than once.
 void KeyboardRestore();
 
+// While another program runs in the foreground the terminal is in its normal
+// state (KeyboardRestore); afterwards it is switched again for the run, when
+// it was switched before.
+void KeyboardPause();
+void KeyboardResume();
+
 // True when a key is waiting. Costs one poll() when keys are watched, nothing
 // otherwise.
 bool KeyWaiting();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "support/text.h"
 
@@ -65,5 +66,13 @@ void PollAbortKey();
 
 using PollHook = void (*)();
 void InstallPollHook(PollHook hook);
+
+// The walk with subdirectories (as under -s) over the current directory, for
+// the files an unpacker left there: pattern as "dir/*.*", the prefix shown
+// in the directory headers. Does nothing until the program installs the walk.
+void WalkUnpackedTree(std::string_view pattern, std::string_view prefix);
+
+using WalkHook = void (*)(std::string_view pattern, std::string_view prefix);
+void InstallWalkHook(WalkHook hook);
 
 }  // namespace kavelin::run

@@ -1,0 +1,415 @@
+// -x and -xb end to end: archives made by the real archivers, unpacked by the
+// real unpackers that the shipped Kavelin.cfg names (scripts/install-deps
+// installs them), whole output bytes of both programs compared. $TMP points
+// into the test's own tree, so the temporary directories have known names.
+// Stand-in unpackers (shell scripts, with a copy of the program and a
+// Kavelin.cfg of their own) cover the argument passing and the error paths.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.h"
+
+namespace kavelin::e2e {
+namespace {
+
+const std::string kFixtures = KAVELIN_FIXTURES "/extract";
+const std::string kRule = "-------------------------------------------------------------------\r\n";
+const std::string kGif = "tiny    .gif Grafik - Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix\r\n";
+const std::string kIni = "settings.ini Text - Init. \"[General] Name=Kavelin sample Colour=blue\"\r\n";
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The tree of a test: dl/ holds the archives and is where the program runs,
+// tmp/ is $TMP while it runs.
+struct ExtractTree : TempTree {
+  fs::path dl;
+  fs::path tmp;
+  std::string savedTmp;
+  bool hadTmp = false;
+
+  ExtractTree() {
+    dl = MakeDir("dl");
+    tmp = MakeDir("tmp");
+    const char* value = std::getenv("TMP");
+    hadTmp = value != nullptr;
+    if (hadTmp) savedTmp = value;
+    setenv("TMP", tmp.c_str(), 1);
+  }
+  ~ExtractTree() {
+    if (hadTmp) {
+      setenv("TMP", savedTmp.c_str(), 1);
+    } else {
+      unsetenv("TMP");
+    }
+  }
+
+  void Fixture(const std::string& fixture, const std::string& name) const {
+    fs::copy_file(kFixtures + "/" + fixture, dl / name);
+  }
+  std::string Dir() const { return fs::canonical(dl).string(); }
+  std::string Temp(int n) const {
+    return fs::canonical(tmp).string() + "/$KAVELIN." + std::to_string(n);
+  }
+  bool TmpIsEmpty() const { return fs::is_empty(tmp); }
+
+  // A copy of the program with a Kavelin.cfg of its own beside it.
+  std::string Program(const std::string& edition, const std::string& config) const {
+    fs::path bin = MakeDir("bin");
+    fs::path copy = bin / fs::path(edition).filename();
+    fs::copy_file(edition, copy, fs::copy_options::overwrite_existing);
+    Write("bin/Kavelin.cfg", config);
+    return copy.string();
+  }
+  // A shell script as the unpacker.
+  std::string Unpacker(const std::string& name, const std::string& body) const {
+    fs::path path = Write(name, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
+  }
+};
+
+std::string Header(const std::string& dir, const std::string& summary) {
+  return "\r\n*** " + dir + " *** " + summary + "\r\n";
+}
+
+std::string Announcement(const std::string& program, const std::string& temp) {
+  return "\r\n ----- Es wird ausgepackt mit " + program + " nach " + temp +
+         " ... ----\r\n";
+}
+const std::string kExtracted = " ----------- Ausgepackt! -----------------\r\n";
+std::string Deleting(const std::string& temp) {
+  return Cp850(" ----------- Löschen temp.Dateien in ") + temp + "... ---------------\r\n";
+}
+std::string BackIn(const std::string& dir) { return Cp850(" ---------- Zurück in ") + dir + "-----"; }
+
+// The unpacked pair of every fixture, under its directory header.
+std::string UnpackedPair(const std::string& archive, const std::string& temp) {
+  return Header(archive + " " + temp, "2 Dateien - 86 Byte") + kGif + kIni;
+}
+
+std::string Totals(const std::string& considered, const std::string& examined) {
+  return kRule + " " + considered + Cp850(" in Erwägung gezogen\r\n") + " " + examined +
+         " untersucht\r\n";
+}
+
+// The closing line of every run.
+const std::string kEnd = "\r\n";
+
+std::string ArchiveTotals(const std::string& counts, const std::string& sizes,
+                          const std::string& whole) {
+  return " " + counts + Cp850(" Größe: ") + sizes + "\r\n Insgesamt also " + whole +
+         " Byte (wenn Archive expandiert)\r\n" + kEnd;
+}
+
+TEST(Extract, ZipWithATextAndAPictureInBothEditions) {
+  ExtractTree tree;
+  tree.Fixture("pack.zip", "My Download (1).zip");
+  const std::string dir = tree.Dir();
+  const std::string archive = dir + "/My Download (1).zip";
+  RunResult de = RunProgram(kGerman, {"-x", "My Download (1).zip"}, tree.dl);
+  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.out,
+            Opening(kGerman) + Header(dir, "1 Datei - 290 Byte") +
+                "My Download (1).zip Archiv - Zip -  2 Dateien  88.4%" + Cp850("  Größe: 76 / 86") +
+                Announcement("unzip", tree.Temp(1)) + kExtracted +
+                UnpackedPair(archive, tree.Temp(1)) + Deleting(tree.Temp(1)) + BackIn(dir) +
+                "\r\n" +
+                Totals("3 Dateien mit 376 Bytes in 2 Verzeichnisse",
+                       "3 Dateien mit 376 Bytes in 2 Verzeichnissen") +
+                ArchiveTotals("1 Archiv(e) - 88.4% 2 Dateien,", "76 / 86", "386"));
+  EXPECT_TRUE(tree.TmpIsEmpty());
+
+  RunResult en = RunProgram(kEnglish, {"-x", "My Download (1).zip"}, tree.dl);
+  EXPECT_EQ(en.exitCode, 0);
+  EXPECT_EQ(en.out,
+            Opening(kEnglish) + Header(dir, "1 File - 290 Byte") +
+                "My Download (1).zip Archive - Zip -  2 Files    88.4%  Sizes: 76 / 86"
+                "\r\n ------- Extracting with unzip into " + tree.Temp(1) + " ... ----\r\n"
+                " ----------- Extracted -------------------\r\n" +
+                Header(archive + " " + tree.Temp(1), "2 Files - 86 Byte") +
+                "tiny    .gif Graphics - Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix\r\n" +
+                kIni + " ----------- Deleting temp. files in " + tree.Temp(1) +
+                " -----------------\r\n ----------- Back in " + dir + "-----\r\n" + kRule +
+                " 3 files with 376 bytes in 2 directorys found\r\n"
+                " 3 files with 376 bytes in 2 directorys scanned\r\n"
+                " 1 Archive(s) - 88.4% 2 Files, Sizes: 76 / 86\r\n"
+                " Total size: 386 Bytes (with expanded archives)\r\n" + kEnd);
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+TEST(Extract, ZipInsideAZipTakesTheNextNumberAndBothAreRemoved) {
+  ExtractTree tree;
+  tree.Fixture("nested.zip", "nested.zip");
+  const std::string dir = tree.Dir();
+  RunResult de = RunProgram(kGerman, {"-x", "nested.zip"}, tree.dl);
+  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.out,
+            Opening(kGerman) + Header(dir, "1 Datei - 529 Byte") +
+                "nested  .zip Archiv - Zip -  2 Dateien  97.0%" + Cp850("  Größe: 321 / 331") +
+                Announcement("unzip", tree.Temp(1)) + kExtracted +
+                Header(dir + "/nested.zip " + tree.Temp(1), "2 Dateien - 331 Byte") + kGif +
+                "inner   .zip Archiv - Zip -  2 Dateien  88.4%" + Cp850("  Größe: 76 / 86") +
+                Announcement("unzip", tree.Temp(2)) + kExtracted +
+                UnpackedPair(tree.Temp(1) + "/inner.zip", tree.Temp(2)) + Deleting(tree.Temp(2)) +
+                BackIn(tree.Temp(1)) + "\r\n" + Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" +
+                Totals("5 Dateien mit 946 Bytes in 3 Verzeichnisse",
+                       "5 Dateien mit 946 Bytes in 3 Verzeichnissen") +
+                ArchiveTotals("2 Archiv(e) - 95.2% 4 Dateien,", "397 / 417", "966"));
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+TEST(Extract, KeepingTheFilesLeavesThemInTheTemporaryDirectory) {
+  ExtractTree tree;
+  tree.Fixture("pack.zip", "pack.zip");
+  const std::string dir = tree.Dir();
+  RunResult de = RunProgram(kGerman, {"-xb", "pack.zip"}, tree.dl);
+  EXPECT_EQ(de.exitCode, 0);
+  std::string expectedStart =
+      Opening(kGerman) + Header(dir, "1 Datei - 290 Byte") +
+      "pack    .zip Archiv - Zip -  2 Dateien  88.4%" + Cp850("  Größe: 76 / 86") +
+      Announcement("unzip", tree.Temp(1)) + kExtracted + UnpackedPair(dir + "/pack.zip", tree.Temp(1)) +
+      BackIn(dir) + "\r\n" + kRule;
+  EXPECT_EQ(de.out.substr(0, expectedStart.size()), expectedStart);
+  EXPECT_EQ(ReadWhole(tree.Temp(1) + "/settings.ini"), ReadWhole(KAVELIN_FIXTURES "/../../samples/settings.ini"));
+  EXPECT_TRUE(fs::exists(tree.Temp(1) + "/tiny.gif"));
+  // A second run finds the first directory in use and takes the next name.
+  RunResult again = RunProgram(kGerman, {"-xb", "pack.zip"}, tree.dl);
+  EXPECT_NE(again.out.find(Announcement("unzip", tree.Temp(2))), std::string::npos);
+  EXPECT_TRUE(fs::exists(tree.Temp(2) + "/tiny.gif"));
+}
+
+// Each kind through its own unpacker. ARJ speaks for itself on the way.
+TEST(Extract, TarGzArjAndLhaThroughTheirUnpackers) {
+  ExtractTree tree;
+  const std::string dir = tree.Dir();
+  struct Case {
+    const char* fixture;
+    std::string resultLine;
+    std::string unpacker;
+    std::string unpackerSays;
+    std::string considered;
+    std::string archives;
+  } cases[] = {
+      {"pack.tar.gz", "pack.tar.gz  Archiv - GZip -   1 Datei     2.1%" + Cp850("  Größe: 220 / 10,240"),
+       "tar", "", "3 Dateien mit 306 Bytes",
+       " 1 Archiv(e) -  2.1% 1 Dateien," + Cp850(" Größe: 220 / 10,240\r\n") +
+           "    davon 1 Archiv(e) mit nur einer Datei.\r\n"
+           " Insgesamt also 10,326 Byte (wenn Archive expandiert)\r\n" + kEnd},
+      {"pack.arj", "pack    .arj Archiv - ARJ -  2 Dateien  95.3%" + Cp850("  Größe: 82 / 86") + "UNIX",
+       "arj",
+       "ARJ32 v 3.10, Copyright (c) 1998-2004, ARJ Software Russia.\n\nProcessing archive: " + dir +
+           "/pack.arj\nArchive created: 2026-12-17 00:35:31, modified: 2026-12-17 00:35:31\n"
+           "Extracting settings.ini                OK        \n"
+           "Extracting tiny.gif                    OK        \n     2 file(s)\n",
+       "3 Dateien mit 362 Bytes",
+       ArchiveTotals("1 Archiv(e) - 95.3% 2 Dateien,", "82 / 86", "366")},
+      {"pack.lzh", "pack    .lzh Archiv - LHA(0) -   2 Dateien 107.0%" + Cp850("  Größe: 92 / 86"),
+       "lhasa", "", "3 Dateien mit 253 Bytes",
+       ArchiveTotals("1 Archiv(e) - 107.0% 2 Dateien,", "92 / 86", "247")},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(tree.dl);
+    fs::create_directory(tree.dl);
+    tree.Fixture(c.fixture, c.fixture);
+    std::uintmax_t size = fs::file_size(tree.dl / c.fixture);
+    RunResult de = RunProgram(kGerman, {"-x", c.fixture}, tree.dl);
+    EXPECT_EQ(de.exitCode, 0) << c.fixture;
+    EXPECT_EQ(de.out,
+              Opening(kGerman) + Header(dir, "1 Datei - " + std::to_string(size) + " Byte") +
+                  c.resultLine + Announcement(c.unpacker, tree.Temp(1)) + c.unpackerSays +
+                  kExtracted + UnpackedPair(dir + "/" + c.fixture, tree.Temp(1)) +
+                  Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" +
+                  Totals(c.considered + " in 2 Verzeichnisse", c.considered + " in 2 Verzeichnissen") +
+                  c.archives)
+        << c.fixture;
+    EXPECT_TRUE(tree.TmpIsEmpty()) << c.fixture;
+  }
+}
+
+// A hostile archive, unpacked by the real tar: a link to a directory outside
+// the temporary directory and one that climbs out of it. The walk does not
+// enter them and the deletion removes only the links.
+TEST(Extract, LinksInAnArchiveLeadNowhereOutside) {
+  ExtractTree tree;
+  fs::path outside = tree.MakeDir("outside/deeper");
+  tree.Write("outside/precious.txt", "keep me");
+  tree.Write("outside/deeper/also.txt", "keep me too");
+  fs::path stage = tree.MakeDir("stage/sub");
+  fs::create_directory_symlink(fs::canonical(tree.root / "outside"), stage.parent_path() / "escape");
+  fs::create_directory_symlink("../../..", stage / "up");
+  tree.Write("stage/sub/note.gif", ReadWhole(KAVELIN_FIXTURES "/../../samples/tiny.gif"));
+  RunResult packed = RunProgram("/bin/tar", {"-cf", (tree.dl / "evil.tar").string(), "-C",
+                                             (tree.root / "stage").string(), "escape", "sub"},
+                                tree.root);
+  ASSERT_EQ(packed.exitCode, 0);
+
+  RunResult de = RunProgram(kGerman, {"-x", "evil.tar"}, tree.dl);
+  EXPECT_EQ(de.exitCode, 0) << de.out;
+  EXPECT_NE(de.out.find(Announcement("tar", tree.Temp(1))), std::string::npos) << de.out;
+  EXPECT_NE(de.out.find(Header(tree.Dir() + "/evil.tar " + tree.Temp(1) + "/sub",
+                               "1 Datei - 41 Byte - 1 Subdirs.")),
+            std::string::npos)
+      << de.out;
+  EXPECT_EQ(de.out.find("precious"), std::string::npos) << de.out;
+  EXPECT_EQ(de.out.find("deeper"), std::string::npos) << de.out;
+  EXPECT_EQ(de.out.find("DOS-Fehler"), std::string::npos) << de.out;
+  EXPECT_TRUE(tree.TmpIsEmpty());
+  EXPECT_EQ(ReadWhole(tree.root / "outside/precious.txt"), "keep me");
+  EXPECT_EQ(ReadWhole(tree.root / "outside/deeper/also.txt"), "keep me too");
+}
+
+// A minimal ZIP archive of one stored member, for the stand-in unpackers.
+std::string TinyZip() {
+  return Bytes()
+      .Text("PK\x03\x04")
+      .Le16(10).Le16(0).Le16(0).Le32(0).Le32(0)
+      .Le32(2).Le32(2).Le16(1).Le16(0)
+      .Text("a").Text("hi")
+      .Text("PK\x01\x02")
+      .data;
+}
+
+// Every character a download may carry in its name reaches the unpacker as
+// one argument, unchanged; no shell sees the line.
+TEST(Extract, ArchiveNamesArriveAsOneArgumentUnchanged) {
+  ExtractTree tree;
+  std::string unpacker = tree.Unpacker(
+      "fake", "n=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > arg$n; done\n");
+  std::string program = tree.Program(kGerman, "zip#" + unpacker + "!-o %a ;echo $HOME >x\n");
+  const std::string name = "it's \"my\" $HOME; rm -rf ~ & `id` (2).zip";
+  tree.Write("dl/" + name, TinyZip());
+  RunResult de = RunProgram(program, {"-xb", name}, tree.dl);
+  const std::vector<std::string> expected = {"-o", tree.Dir() + "/" + name, ";echo", "$HOME", ">x"};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(ReadWhole(tree.Temp(1) + "/arg" + std::to_string(i + 1)), expected[i]) << i << de.out;
+  }
+  EXPECT_FALSE(fs::exists(tree.Temp(1) + "/arg6"));
+  EXPECT_FALSE(fs::exists(tree.dl / "x"));
+}
+
+TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
+  ExtractTree tree;
+  tree.Write("dl/a.zip", TinyZip());
+  const std::string dir = tree.Dir();
+  const std::string resultLine = "a       .zip Archiv - Zip -  1 Datei   100.0%" + Cp850("  Größe: 2 / 2");
+  const std::string resultLineEn = "a       .zip Archive - Zip -  1 File    100.0%  Sizes: 2 / 2";
+  struct Case {
+    const char* what;
+    std::string config;
+    std::string german;
+    std::string english;
+    std::string errors;  // standard error; an error there ends the run with 2
+  } cases[] = {
+      {"no line for the key", "; zip#unzip!%a\narc#nomarch!%a\n",
+       Cp850(" -- Fehler in KAVELIN.CFG - Zeile für zip#! fehlt \r\n"),
+       " -- Error in KAVELIN.CFG - Line for zip#! is missing \r\n", ""},
+      {"no \"!\" in the line", "zip#unzip %a\n",
+       Cp850(" -- Fehler in KAVELIN.CFG - Zeile für zip#! fehlt zip#unzip ") + dir + "/a.zip\r\n",
+       " -- Error in KAVELIN.CFG - Line for zip#! is missing zip#unzip " + dir + "/a.zip\r\n", ""},
+      {"an unpacker that does not exist", "zip#/no/such/unzip!-q %a\n",
+       Announcement("/no/such/unzip", tree.Temp(1)) + kExtracted + " -- Exec.-Error:2 /no/such/unzip-q " +
+           dir + "/a.zip\r\n",
+       "\r\n ------- Extracting with /no/such/unzip into " + tree.Temp(1) +
+           " ... ----\r\n ----------- Extracted -------------------\r\n"
+           " -- Exec.-Error:2 /no/such/unzip-q " + dir + "/a.zip\r\n",
+       "kavelin: /no/such/unzip: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    std::string de = tree.Program(kGerman, c.config);
+    RunResult german = RunProgram(de, {"-x", "a.zip"}, tree.dl);
+    EXPECT_EQ(german.out, Opening(kGerman) + Header(dir, "1 Datei - 37 Byte") + resultLine + c.german +
+                              Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" +
+                              german.out.substr(german.out.find(kRule)))
+        << c.what;
+    EXPECT_EQ(german.err, c.errors) << c.what;
+    EXPECT_EQ(german.exitCode, c.errors.empty() ? 0 : 2) << c.what;
+    std::string en = tree.Program(kEnglish, c.config);
+    RunResult english = RunProgram(en, {"-x", "a.zip"}, tree.dl);
+    EXPECT_EQ(english.out, Opening(kEnglish) + Header(dir, "1 File - 37 Byte") + resultLineEn +
+                               c.english + " ----------- Deleting temp. files in " + tree.Temp(1) +
+                               " -----------------\r\n ----------- Back in " + dir + "-----\r\n" +
+                               english.out.substr(english.out.find(kRule)))
+        << c.what;
+    EXPECT_EQ(english.exitCode, c.errors.empty() ? 0 : 2) << c.what;
+    EXPECT_TRUE(tree.TmpIsEmpty()) << c.what;
+  }
+
+  // No Kavelin.cfg beside the program at all.
+  std::string bare = tree.Program(kGerman, "");
+  fs::remove(fs::path(bare).parent_path() / "Kavelin.cfg");
+  RunResult missing = RunProgram(bare, {"-x", "a.zip"}, tree.dl);
+  EXPECT_NE(missing.out.find(resultLine + "DOS-Fehler: Datei nicht gefunden Configuration:" +
+                             fs::canonical(fs::path(bare).parent_path()).string() + "/Kavelin.cfg\r\n" +
+                             Cp850(" -- Fehler in KAVELIN.CFG - Zeile für zip#! fehlt \r\n") +
+                             Deleting(tree.Temp(1))),
+            std::string::npos)
+      << missing.out;
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+// An archive that holds itself: the stand-in unpacker copies the archive
+// into its directory. Eight levels are unpacked, the ninth only noted, and
+// every temporary directory is gone at the end.
+TEST(Extract, AnArchiveThatHoldsItselfStopsAfterEightLevels) {
+  ExtractTree tree;
+  tree.Write("dl/quine.zip", TinyZip());
+  std::string program = tree.Program(kGerman, "zip#cp!%a .\n");
+  RunResult de = RunProgram(program, {"-x", "quine.zip"}, tree.dl);
+  EXPECT_EQ(de.exitCode, 0);
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_NE(de.out.find(Announcement("cp", tree.Temp(n))), std::string::npos) << n;
+  }
+  EXPECT_EQ(de.out.find(tree.Temp(9) + " "), std::string::npos);
+  const std::string note = " / nicht ausgepackt: mehr als 8 Archive tief\r\n";
+  std::size_t at = de.out.find(note);
+  ASSERT_NE(at, std::string::npos) << de.out;
+  EXPECT_EQ(de.out.find(note, at + 1), std::string::npos);
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+// "kavelin -x * | head": the reader goes away while the files of an archive
+// are examined. The run ends quietly and takes its temporary directory along.
+TEST(Extract, AClosedPipeInTheMiddleLeavesNoTemporaryDirectory) {
+  ExtractTree tree;
+  tree.Write("dl/a.zip", TinyZip());
+  // Far more result lines than a pipe holds, so the run is held inside the
+  // walk over the unpacked files.
+  std::string unpacker = tree.Unpacker(
+      "fake", "i=0\nwhile [ $i -lt 6000 ]; do : > f$i; i=$((i+1)); done\n");
+  std::string program = tree.Program(kGerman, "zip#" + unpacker + "!\n");
+  HeldRun run = StartHeld(program, {"-x", "a.zip"}, tree.dl);
+  std::string shown = run.ReadUntil(tree.Temp(1) + " *** 6000 Dateien");
+  ASSERT_NE(shown.find(tree.Temp(1) + " *** 6000 Dateien"), std::string::npos) << shown;
+  EXPECT_TRUE(fs::exists(tree.Temp(1) + "/f0"));
+  close(run.out);
+  std::string errors;
+  char buffer[4096];
+  for (ssize_t n; (n = read(run.err, buffer, sizeof buffer)) > 0;) {
+    errors.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(run.err);
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(errors, "");
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+}  // namespace
+}  // namespace kavelin::e2e

@@ -1,0 +1,458 @@
+// Extraction: temporary directories, Kavelin.cfg, the start of the unpacker
+// with its arguments, the nested walk, the clean-up and every error path.
+// The unpackers here are small shell scripts that leave known files behind.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/walk.h"
+#include "archive/extract.h"
+#include "platform/files.h"
+#include "run/run_state.h"
+#include "unit/captured_output.h"
+
+namespace kavelin::archive {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEmptyResult = " -- Kein Typ feststellbar da Dateil\x84nge = 0\r\n";
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// A tree of its own for each test: tmp/ is $TMP, work/ holds the archive and
+// is the current directory, Kavelin.cfg lies beside them.
+class Extraction : public support::CapturedOutput {
+ protected:
+  void SetUp() override {
+    CapturedOutput::SetUp();
+    char name[] = "/tmp/kavelin-extract-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = fs::canonical(name);
+    fs::create_directories(root / "tmp");
+    fs::create_directories(root / "work");
+    tmp = (root / "tmp").string();
+    work = (root / "work").string();
+    config = root / "Kavelin.cfg";
+    before = fs::current_path();
+    fs::current_path(work);
+    setenv("TMP", tmp.c_str(), 1);
+    unsetenv("TEMP");
+    // Only directories everybody may search: a PATH entry that may not be
+    // searched would turn "not found" into "access denied".
+    const char* path = std::getenv("PATH");
+    savedPath = path != nullptr ? path : "";
+    setenv("PATH", "/usr/bin:/bin", 1);
+    SetConfigFileName(config.string());
+    run::runOptions = run::RunOptions{};
+    run::runOptions.extract = true;
+    run::counters = run::RunCounters{};
+    run::InstallWalkHook([](std::string_view pattern, std::string_view prefix) {
+      app::WalkTree(pattern, prefix);
+    });
+  }
+
+  void TearDown() override {
+    support::TakeIoError();
+    platform::CloseFile(info.file);
+    fs::current_path(before);
+    setenv("PATH", savedPath.c_str(), 1);
+    run::InstallWalkHook(nullptr);
+    run::runOptions = run::RunOptions{};
+    SetConfigFileName("");
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(root, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (!it->is_symlink()) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(root, ignored);
+    CapturedOutput::TearDown();
+  }
+
+  // A shell script as the unpacker; it runs in the temporary directory.
+  std::string Unpacker(const std::string& name, const std::string& body) {
+    fs::path path = root / name;
+    WriteWhole(path, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
+  }
+
+  // The archive in work/, open as the per-file flow leaves it.
+  void Archive(const std::string& name) {
+    WriteWhole(fs::path(work) / name, "PK\x03\x04 not really");
+    info = ident::FileContext{};
+    info.entry.name = name;
+    info.entry.size = 16;
+    info.dir = work + "/";
+    ASSERT_EQ(platform::OpenReadOnly(name, info.file), 0);
+  }
+
+  std::string Temp(int n) const { return tmp + "/$KAVELIN." + std::to_string(n); }
+
+  std::string Announcement(const std::string& program, int n) const {
+    return "\r\n ----- Es wird ausgepackt mit " + program + " nach " + Temp(n) +
+           " ... ----\r\n ----------- Ausgepackt! -----------------\r\n";
+  }
+  std::string Deleting(int n) const {
+    return " ----------- L\x94schen temp.Dateien in " + Temp(n) + "... ---------------\r\n";
+  }
+  std::string BackIn() const { return " ---------- Zur\x81" "ck in " + work + "-----"; }
+
+  bool TmpIsEmpty() const { return fs::is_empty(tmp); }
+
+  bool NoDeletionErrors() const {
+    for (const char* context : {" Rm:", " RmDir:", " ChDir:", " cd..:"}) {
+      if (captured.find(context) != std::string::npos) return false;
+    }
+    return true;
+  }
+
+  fs::path root;
+  std::string tmp;
+  std::string work;
+  fs::path config;
+  fs::path before;
+  std::string savedPath;
+  ident::FileContext info;
+};
+
+TEST_F(Extraction, NothingHappensWithoutTheSwitch) {
+  run::runOptions.extract = false;
+  Archive("pack.zip");  // and no Kavelin.cfg at all: it is never read
+  ExtractArchive(info, "zip");
+  EXPECT_EQ(captured, "");
+  EXPECT_TRUE(TmpIsEmpty());
+}
+
+TEST_F(Extraction, UnpacksExaminesTheFilesAndDeletesThemAgain) {
+  std::string unpacker = Unpacker("fake", ": > one\nmkdir sub\n: > sub/two\n");
+  WriteWhole(config, "; Kavelin.cfg of the test\nzip#" + unpacker + "!%a\n");
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  const std::string prefix = work + "/pack.zip ";
+  EXPECT_EQ(captured, Announcement(unpacker, 1) +
+                          "\r\n*** " + prefix + Temp(1) + " *** 1 Datei - 0 Byte - 1 Subdirs.\r\n"
+                          "one         " + kEmptyResult +
+                          "\r\n*** " + prefix + Temp(1) + "/sub *** 1 Datei - 0 Byte\r\n"
+                          "two         " + kEmptyResult + Deleting(1) + BackIn());
+  EXPECT_TRUE(TmpIsEmpty());
+  EXPECT_EQ(fs::current_path().string(), work);
+  EXPECT_EQ(run::counters.filesExamined, 2);
+  // The file is open again, at its start.
+  std::size_t done = 0;
+  char first[2];
+  EXPECT_EQ(platform::ReadFile(info.file, first, 2, done), 0);
+  EXPECT_EQ(std::string(first, done), "PK");
+  EXPECT_EQ(info.errorText, "");
+}
+
+TEST_F(Extraction, KeptFilesStayAndTheNextArchiveTakesTheNextFreeName) {
+  run::runOptions.keepExtracted = true;
+  std::string unpacker = Unpacker("fake", ": > one\n");
+  WriteWhole(config, "zip#" + unpacker + "!\n");
+  // A name taken in any form is skipped, also a link that leads nowhere.
+  fs::create_directory_symlink(root / "nowhere", Temp(1));
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_EQ(captured, Announcement(unpacker, 2) + "\r\n*** " + work + "/pack.zip " + Temp(2) +
+                          " *** 1 Datei - 0 Byte\r\none         " + kEmptyResult + BackIn());
+  EXPECT_TRUE(fs::exists(Temp(2) + "/one"));
+  EXPECT_EQ(fs::status(Temp(2)).permissions(), fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(root / "nowhere"));
+
+  captured.clear();
+  ExtractArchive(info, "zip");
+  EXPECT_TRUE(fs::exists(Temp(3) + "/one"));
+}
+
+TEST_F(Extraction, EachArgumentArrivesUnchangedAndNoShellSeesIt) {
+  run::runOptions.keepExtracted = true;
+  // Each argument into a file of its own, byte for byte.
+  std::string unpacker = Unpacker("fake", "n=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > arg$n; done\n");
+  WriteWhole(config, "zip#" + unpacker + "!  -o   %a x%ty 100% $HOME;`id` \"q q\"\n");
+  const std::string name = "it's \"my\" $HOME; `id` & 100%tested (1).zip";
+  Archive(name);
+  ExtractArchive(info, "zip");
+  const std::vector<std::string> expected = {
+      "-o", work + "/" + name, "x" + Temp(1) + "/" + name + "y", "100%", "$HOME;`id`", "\"q", "q\""};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(ReadWhole(Temp(1) + "/arg" + std::to_string(i + 1)), expected[i]) << i;
+  }
+  EXPECT_FALSE(fs::exists(Temp(1) + "/arg" + std::to_string(expected.size() + 1)));
+}
+
+TEST_F(Extraction, AQuestionOfTheUnpackerGetsAnEmptyAnswer) {
+  run::runOptions.keepExtracted = true;
+  std::string unpacker = Unpacker("fake", "read answer; printf '%s' \"$answer\" > answer\n");
+  WriteWhole(config, "zip#" + unpacker + "!\n");
+  Archive("pack.zip");
+  // Our own standard input holds an answer; the unpacker must not see it.
+  int typed[2];
+  ASSERT_EQ(pipe(typed), 0);
+  ASSERT_EQ(write(typed[1], "yes\n", 4), 4);
+  close(typed[1]);
+  int ownInput = dup(STDIN_FILENO);
+  dup2(typed[0], STDIN_FILENO);
+  close(typed[0]);
+  ExtractArchive(info, "zip");
+  dup2(ownInput, STDIN_FILENO);
+  close(ownInput);
+  EXPECT_TRUE(fs::exists(Temp(1) + "/answer"));
+  EXPECT_EQ(ReadWhole(Temp(1) + "/answer"), "");
+}
+
+// A hostile archive: links to a directory and a file outside, at the top and
+// deeper down. The walk does not enter them; the deletion removes the links
+// and leaves what they point to alone.
+TEST_F(Extraction, LinksOutOfTheTemporaryDirectoryAreNeverFollowed) {
+  fs::create_directories(root / "outside" / "deeper");
+  WriteWhole(root / "outside" / "precious", "keep me");
+  WriteWhole(root / "outside" / "deeper" / "also", "keep me too");
+  const std::string outside = (root / "outside").string();
+  std::string unpacker = Unpacker(
+      "fake", "ln -s " + outside + " dirlink\nmkdir -p in/side\nln -s " + outside +
+                  " in/side/dirlink\nln -s " + outside + "/precious filelink\n"
+                  "ln -s ../../.. in/side/up\nln -s " + outside + "/gone dangling\n");
+  WriteWhole(config, "zip#" + unpacker + "!\n");
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_TRUE(TmpIsEmpty());
+  EXPECT_EQ(ReadWhole(root / "outside" / "precious"), "keep me");
+  EXPECT_EQ(ReadWhole(root / "outside" / "deeper" / "also"), "keep me too");
+  EXPECT_TRUE(fs::exists(root / "work" / "pack.zip"));
+  EXPECT_EQ(captured.find("outside"), std::string::npos) << captured;
+  EXPECT_EQ(captured.find("deeper"), std::string::npos) << captured;
+  EXPECT_TRUE(NoDeletionErrors()) << captured;
+}
+
+// What an unpacker leaves read-only (tar keeps the modes of directories, also
+// that of "./") is deleted all the same.
+TEST_F(Extraction, ReadOnlyDirectoriesAreDeletedToo) {
+  std::string unpacker = Unpacker(
+      "fake", "mkdir -p a/b\n: > a/b/f\n: > a/g\nchmod 500 a/b\nchmod 000 a\nchmod 500 .\n");
+  WriteWhole(config, "zip#" + unpacker + "!\n");
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_TRUE(TmpIsEmpty()) << captured;
+  EXPECT_TRUE(NoDeletionErrors()) << captured;
+}
+
+TEST_F(Extraction, ErrorPaths) {
+  std::string notExecutable = (root / "plain").string();
+  WriteWhole(notExecutable, "#!/bin/sh\n");
+  const std::string name = "pack.zip";
+  const std::string full = work + "/" + name;
+  struct Case {
+    const char* what;
+    std::string config;  // "" for no Kavelin.cfg at all
+    std::string expected;
+    std::string errors;  // on standard error; any of them makes the run end with 2
+  } cases[] = {
+      {"missing file", "",
+       "DOS-Fehler: Datei nicht gefunden Configuration:" + config.string() +
+           "\r\n -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n",
+       config.string() + ": No such file or directory\n"},
+      {"no line for the key (comments and other keys only)",
+       ";zip#unzip!%a\narc#nomarch!%a\nZIP without a hash!\n",
+       " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n", ""},
+      {"a line without \"!\"", "zip#unzip -q %a\n",
+       " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt zip#unzip -q " + full + "\r\n", ""},
+      {"no such program", "zip#/nowhere/unzip!-q %a\n",
+       Announcement("/nowhere/unzip", 1) + " -- Exec.-Error:2 /nowhere/unzip-q " + full + "\r\n",
+       "/nowhere/unzip: No such file or directory\n"},
+      {"no program along PATH", "zip#kavelin-no-such-unpacker!%a\n",
+       Announcement("kavelin-no-such-unpacker", 1) +
+           " -- Exec.-Error:2 kavelin-no-such-unpacker" + full + "\r\n",
+       "kavelin-no-such-unpacker: No such file or directory\n"},
+      {"a program that may not be run", "zip#" + notExecutable + "!%a\n",
+       Announcement(notExecutable, 1) + " -- Exec.-Error:5 " + notExecutable + full + "\r\n",
+       notExecutable + ": Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(config);
+    if (!c.config.empty()) WriteWhole(config, c.config);
+    captured.clear();
+    capturedErrors.clear();
+    run::errorReported = false;
+    Archive(name);
+    ExtractArchive(info, "zip");
+    EXPECT_EQ(captured, c.expected + Deleting(1) + BackIn()) << c.what;
+    EXPECT_EQ(capturedErrors, c.errors) << c.what;
+    EXPECT_EQ(run::errorReported, !c.errors.empty()) << c.what;
+    EXPECT_TRUE(TmpIsEmpty()) << c.what;
+    EXPECT_EQ(fs::current_path().string(), work) << c.what;
+    platform::CloseFile(info.file);
+  }
+}
+
+TEST_F(Extraction, UnreadableConfigurationIsReported) {
+  fs::create_directory(config);  // opening it for reading fails
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_EQ(captured, "DOS-Fehler: Zugriff verweigert Configuration:" + config.string() +
+                          "\r\n -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n" +
+                          Deleting(1) + BackIn());
+  EXPECT_TRUE(TmpIsEmpty());
+}
+
+TEST_F(Extraction, WithoutAFreeNameNothingHappens) {
+  for (int n = 1; n <= 999; ++n) fs::create_directory(Temp(n));
+  WriteWhole(config, "zip#/bin/true!\n");
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_EQ(captured, "");
+  EXPECT_EQ(fs::current_path().string(), work);
+}
+
+TEST_F(Extraction, TemporaryDirectoryThatCannotBeMadeIsReported) {
+  setenv("TMP", (root / "missing").c_str(), 1);
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden md" + (root / "missing").string() +
+                          "/$KAVELIN.1\r\n");
+}
+
+TEST_F(Extraction, TemporaryBaseFromTmpThenTempThenSlashTmp) {
+  unsetenv("TMP");
+  setenv("TEMP", tmp.c_str(), 1);
+  std::string name = MakeTempDir();
+  EXPECT_EQ(name, Temp(1));
+  setenv("TMP", "", 1);  // empty counts as missing
+  EXPECT_EQ(MakeTempDir(), Temp(2));
+  // A relative base is taken from the current directory of the moment, and
+  // the name is absolute, so it still holds once the walk moved elsewhere.
+  setenv("TMP", "../tmp", 1);
+  EXPECT_EQ(MakeTempDir(), work + "/../tmp/$KAVELIN.3");
+  unsetenv("TMP");
+  unsetenv("TEMP");
+  std::string shared = MakeTempDir();
+  EXPECT_TRUE(shared.starts_with("/tmp/$KAVELIN.")) << shared;
+  fs::remove(shared);
+}
+
+TEST_F(Extraction, FindConfigLineRules) {
+  struct Case {
+    const char* file;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      // Any case, anywhere in the line; the first candidate wins.
+      {"ZIP#unzip!%a\nzip#second!%a\n", "zip#", "ZIP#unzip!%a"},
+      {"  tools: Zip#unzip!%a\n", "zip#", "  tools: Zip#unzip!%a"},
+      // "zip#" is part of "gzip#": the zip line belongs above the gzip line.
+      {"gzip#tar!-xzf %a\nzip#unzip!%a\n", "zip#", "gzip#tar!-xzf %a"},
+      {"zip#unzip!%a\ngzip#tar!-xzf %a\n", "gzip#", "gzip#tar!-xzf %a"},
+      // Comments begin with ";" in the first column only.
+      {";zip#old!%a\nzip#new!%a\n", "zip#", "zip#new!%a"},
+      // The last line counts with and without its line end; CR LF ends too.
+      {"arc#x!y\nzip#last!%a", "zip#", "zip#last!%a"},
+      {"arc#x!y\r\nzip#dos!%a\r\n", "zip#", "zip#dos!%a"},
+      {"arc#x!y\n", "zip#", ""},
+      {"", "zip#", ""},
+      // Umlauts are upper-cased as well (code page 850).
+      {"\x84rj#x!y\n", "\x8Erj#", "\x84rj#x!y"},
+  };
+  for (const Case& c : cases) {
+    WriteWhole(config, c.file);
+    EXPECT_EQ(FindConfigLine(c.key), c.expected) << c.file;
+  }
+  // A long file: the line is found past the first read block.
+  std::string longFile(20000, ';');
+  longFile += "\nzip#far!%a\n";
+  WriteWhole(config, longFile);
+  EXPECT_EQ(FindConfigLine("zip#"), "zip#far!%a");
+  EXPECT_EQ(captured, "");
+}
+
+TEST(ExtractionSplit, ProgramArgumentsAndNames) {
+  struct Case {
+    const char* line;
+    const char* program;
+    std::vector<Text> arguments;
+    const char* argumentText;
+  } cases[] = {
+      {"zip#unzip!-q %a", "unzip", {"-q", "/w/a b.zip"}, "-q /w/a b.zip"},
+      // Blanks around the program go; runs of blanks separate once.
+      {"zip# /usr/bin/unzip \t!  -q   %a  ", "/usr/bin/unzip", {"-q", "/w/a b.zip"},
+       "  -q   /w/a b.zip  "},
+      // Without "#" the program is all before the "!"; the key is up to the
+      // first "#" only.
+      {"unzip!%a", "unzip", {"/w/a b.zip"}, "/w/a b.zip"},
+      {"zip#my#tool!x", "my#tool", {"x"}, "x"},
+      // %t is the temporary directory and the name; both are filled in the
+      // program as well; other "%" stay.
+      {"zip#%t.sh!%%a 50% %x %", "/t/a b.zip.sh", {"%/w/a b.zip", "50%", "%x", "%"},
+       "%/w/a b.zip 50% %x %"},
+      {"zip#x!", "x", {}, ""},
+  };
+  for (const Case& c : cases) {
+    UnpackerCommand command = SplitConfigLine(c.line, "/w/a b.zip", "/t/a b.zip");
+    EXPECT_EQ(command.program, c.program) << c.line;
+    EXPECT_EQ(command.arguments, c.arguments) << c.line;
+    EXPECT_EQ(command.argumentText, c.argumentText) << c.line;
+  }
+  // A name that holds "%t" or "%a" is not read again.
+  EXPECT_EQ(FillInNames("%a|%t", "/w/100%t.zip", "/t/%a"), "/w/100%t.zip|/t/%a");
+}
+
+// Archives inside archives: each level takes the next free name while the
+// outer ones still exist, and the ninth level is not unpacked but noted.
+// The walk here stands in for a lister that finds an archive at every level.
+int nestedCalls = 0;
+std::vector<std::string> nestedNotes;
+
+void NestedWalk(std::string_view, std::string_view) {
+  ++nestedCalls;
+  ident::FileContext inner;
+  inner.entry.name = "inner.zip";
+  inner.dir = "";
+  WriteWhole("inner.zip", "PK");
+  ExtractArchive(inner, "zip");
+  platform::CloseFile(inner.file);
+  nestedNotes.push_back(inner.note);
+}
+
+TEST_F(Extraction, NestingTakesTheNextNumbersAndStopsAtEightLevels) {
+  std::string unpacker = Unpacker("fake", ": > unpacked\n");
+  WriteWhole(config, "zip#" + unpacker + "!\n");
+  run::InstallWalkHook(NestedWalk);
+  Archive("pack.zip");
+  ExtractArchive(info, "zip");
+  EXPECT_EQ(nestedCalls, 8);
+  ASSERT_EQ(nestedNotes.size(), 8u);
+  EXPECT_EQ(nestedNotes.front(), "nicht ausgepackt: mehr als 8 Archive tief");
+  for (std::size_t i = 1; i < nestedNotes.size(); ++i) EXPECT_EQ(nestedNotes[i], "");
+  for (int n = 1; n <= 8; ++n) {
+    EXPECT_NE(captured.find(" nach " + Temp(n) + " ... ----"), std::string::npos) << n;
+    EXPECT_NE(captured.find(" ---------- Zur\x81" "ck in " + (n == 1 ? work : Temp(n - 1)) + "-----"),
+              std::string::npos)
+        << n;
+  }
+  EXPECT_EQ(captured.find(Temp(9)), std::string::npos);
+  EXPECT_TRUE(TmpIsEmpty());
+  EXPECT_EQ(fs::current_path().string(), work);
+}
+
+}  // namespace
+}  // namespace kavelin::archive
