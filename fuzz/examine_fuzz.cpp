@@ -1,12 +1,18 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
 // file and examined as a file of the walk would be, with the first byte
-// choosing options (-r, -b, -v). Build with clang:
+// choosing options: 1 -r, 2 -b, 4 -v, 8 -c, 16 -d into a directory of the
+// harness (copies of help files' internal files, removed after each input).
+// Build with clang:
 //   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
 //   cmake --build build-fuzz --target kavelin_fuzz
 //   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
+// The harness keeps its files in a directory of its own and never changes
+// the current directory, so corpus paths may be relative.
 // Whatever it finds goes into the tests as a regression case.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,27 +26,48 @@
 
 namespace {
 
-std::string& WorkDirectory() {
-  static std::string dir = [] {
+const std::string& WorkDirectory() {
+  static const std::string dir = [] {
     char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
-    if (made == nullptr || chdir(made) != 0) abort();
+    if (made == nullptr) abort();
     return std::string(made);
   }();
   return dir;
+}
+
+// Where -d puts its copies.
+const std::string& DumpDirectory() {
+  static const std::string dir = [] {
+    std::string made = WorkDirectory() + "/dump";
+    if (mkdir(made.c_str(), 0700) != 0) abort();
+    return made;
+  }();
+  return dir;
+}
+
+void EmptyDumpDirectory() {
+  DIR* dir = opendir(DumpDirectory().c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unlink((DumpDirectory() + "/" + name).c_str());
+  }
+  closedir(dir);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavelin;
-  WorkDirectory();
   if (size == 0) return 0;
   const std::uint8_t flags = data[0];
   ++data;
   --size;
 
-  int fd = open("input", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string input = WorkDirectory() + "/input";
+  int fd = open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) abort();
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
   close(fd);
@@ -49,16 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run::runOptions.searchNotices = (flags & 1) != 0;
   run::runOptions.fullInfo = (flags & 2) == 0;
   run::runOptions.verbose = (flags & 4) != 0;
+  run::runOptions.listStructure = (flags & 8) != 0;
+  if ((flags & 16) != 0) run::runOptions.helpDumpPrefix = DumpDirectory() + "/";
 
   std::string out;
   support::CaptureOutput(&out);
   ident::DirEntry entry;
-  entry.name = "input";
+  entry.name = input;
   entry.size = static_cast<std::int64_t>(size);
-  ident::ExamineFile("./", "input", "", entry);
+  ident::ExamineFile(WorkDirectory() + "/", "input", "", entry);
   support::CaptureOutput(nullptr);
   support::TakeIoError();
-  // One line, always ended.
+  if ((flags & 16) != 0) EmptyDumpDirectory();
+  // The result, always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   return 0;
 }
