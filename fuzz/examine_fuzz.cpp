@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ident/examine_file.h"
@@ -26,24 +27,29 @@
 
 namespace {
 
+void RemoveWorkDirectory();
+
+// Both paths live until the end of the process: the exit handler needs them
+// after static objects are gone.
 const std::string& WorkDirectory() {
-  static const std::string dir = [] {
+  static const std::string* const dir = [] {
     char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made == nullptr) abort();
-    return std::string(made);
+    std::atexit(RemoveWorkDirectory);
+    return new std::string(made);
   }();
-  return dir;
+  return *dir;
 }
 
 // Where -d puts its copies.
 const std::string& DumpDirectory() {
-  static const std::string dir = [] {
-    std::string made = WorkDirectory() + "/dump";
-    if (mkdir(made.c_str(), 0700) != 0) abort();
+  static const std::string* const dir = [] {
+    auto* made = new std::string(WorkDirectory() + "/dump");
+    if (mkdir(made->c_str(), 0700) != 0) abort();
     return made;
   }();
-  return dir;
+  return *dir;
 }
 
 void EmptyDumpDirectory() {
@@ -55,6 +61,13 @@ void EmptyDumpDirectory() {
     unlink((DumpDirectory() + "/" + name).c_str());
   }
   closedir(dir);
+}
+
+void RemoveWorkDirectory() {
+  EmptyDumpDirectory();
+  rmdir(DumpDirectory().c_str());
+  unlink((WorkDirectory() + "/input").c_str());
+  rmdir(WorkDirectory().c_str());
 }
 
 }  // namespace
