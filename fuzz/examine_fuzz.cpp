@@ -1,17 +1,24 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
 // file and examined as a file of the walk would be, with the first byte
-// choosing options (bit 0 -r, 1 -b, 2 -v, 3 -a, 4 -c, 5 -l, 6 -g). Build
-// with clang:
+// choosing options: 1 -r, 2 -b, 4 -v, 8 -a, 16 -c, 32 -l, 64 -g, 128 -d
+// into a directory of the harness (copies of help files' internal files,
+// removed after each input).
+// Build with clang:
 //   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
 //   cmake --build build-fuzz --target kavelin_fuzz
 //   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
+// The harness keeps its files in a directory of its own and never changes
+// the current directory, so corpus paths may be relative.
 // Whatever it finds goes into the tests as a regression case.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ident/examine_file.h"
@@ -21,22 +28,47 @@
 
 namespace {
 
+void RemoveWorkDirectory();
+
+// Both paths live until the end of the process: the exit handler needs them
+// after static objects are gone.
 const std::string& WorkDirectory() {
-  static const std::string dir = [] {
+  static const std::string* const dir = [] {
     char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
     const char* made = mkdtemp(pattern);
     if (made == nullptr) abort();
-    return std::string(made);
+    std::atexit(RemoveWorkDirectory);
+    return new std::string(made);
   }();
-  return dir;
+  return *dir;
 }
 
-// The directory the fuzzer was started in: its corpus and artifact paths
-// may be relative to it, so every input goes back there when it is done.
-int StartDirectory() {
-  static const int fd = open(".", O_RDONLY | O_DIRECTORY);
-  if (fd < 0) abort();
-  return fd;
+// Where -d puts its copies.
+const std::string& DumpDirectory() {
+  static const std::string* const dir = [] {
+    auto* made = new std::string(WorkDirectory() + "/dump");
+    if (mkdir(made->c_str(), 0700) != 0) abort();
+    return made;
+  }();
+  return *dir;
+}
+
+void EmptyDumpDirectory() {
+  DIR* dir = opendir(DumpDirectory().c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unlink((DumpDirectory() + "/" + name).c_str());
+  }
+  closedir(dir);
+}
+
+void RemoveWorkDirectory() {
+  EmptyDumpDirectory();
+  rmdir(DumpDirectory().c_str());
+  unlink((WorkDirectory() + "/input").c_str());
+  rmdir(WorkDirectory().c_str());
 }
 
 }  // namespace
@@ -44,13 +76,12 @@ int StartDirectory() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavelin;
   if (size == 0) return 0;
-  StartDirectory();
-  if (chdir(WorkDirectory().c_str()) != 0) abort();
   const std::uint8_t flags = data[0];
   ++data;
   --size;
 
-  int fd = open("input", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string input = WorkDirectory() + "/input";
+  int fd = open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) abort();
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
   close(fd);
@@ -67,17 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run::runOptions.showSize = true;
     run::runOptions.lineWidth -= 5;
   }
+  if ((flags & 128) != 0) run::runOptions.helpDumpPrefix = DumpDirectory() + "/";
 
   std::string out;
   support::CaptureOutput(&out);
   ident::DirEntry entry;
-  entry.name = "input";
+  entry.name = input;
   entry.size = static_cast<std::int64_t>(size);
-  ident::ExamineFile("./", "input", "", entry);
+  ident::ExamineFile(WorkDirectory() + "/", "input", "", entry);
   support::CaptureOutput(nullptr);
   support::TakeIoError();
-  if (fchdir(StartDirectory()) != 0) abort();
-  // The result line (after any -c listing lines), always ended.
+  if ((flags & 128) != 0) EmptyDumpDirectory();
+  // The result, always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   return 0;
 }

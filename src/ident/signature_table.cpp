@@ -35,6 +35,14 @@
 #include "docs/truetype.h"
 #include "docs/word_write.h"
 #include "ident/inline_reports.h"
+#include "media/bmp.h"
+#include "media/help_file.h"
+#include "media/icon_pif.h"
+#include "media/iff.h"
+#include "media/pcx.h"
+#include "media/riff.h"
+#include "media/tga.h"
+#include "media/voc.h"
 #include "notice/tidy_text.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
@@ -104,9 +112,9 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xFF\xFF\xFF\xFF\x14\x00"sv)) return SetResult(info, CatData, "OS/2 - INI-Datei ");
   if (Starts(h, "\xFF\xFF\xFF\xFF"sv) && ReportDeviceDriver(info, h)) return;
   if (Starts(h, "\xF0\x0D"sv)) return SetResult(info, CatDevelopment, "Library (LIB)");
-  // 0A 05: AnalysePcx (PCX pictures), final.
-  // 0A 03: AnalysePcx (PCX pictures), final.
-  // 3F 5F 03: AnalyseHelpFile (Windows help), final.
+  if (Starts(h, "\x0A\x05"sv)) return media::AnalysePcx(info);
+  if (Starts(h, "\x0A\x03"sv)) return media::AnalysePcx(info);
+  if (Starts(h, "\x3F\x5F\x03"sv)) return media::AnalyseHelpFile(info);
   if (Starts(h, "LN")) return SetResult(info, CatHelp, "QuickHelp, Microsoft");
   if (Starts(h, "PK\x03\x04"sv)) return archive::ListZip(info, 0);
   if (Starts(h, "\x65\x5D"sv)) return archive::ListInstallShield2(info);
@@ -122,7 +130,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return SetResultQuoted(info, CatProgram, texts::BgiDriverNew, ReadLineAt(file, 8));
   }
   if (Starts(h, "IC2")) return SetResult(info, CatGraphics, "Icon/Symbolleiste - Lotus");
-  // "BM": AnalyseBmp (bitmaps), base offset 0, may decline.
+  if (Starts(h, "BM") && media::AnalyseBmp(info, 0)) return;
   if (Starts(h, "BA")) return SetResult(info, CatGraphics, "Icon - OS/2 (BitMap-Array)");
   if (Starts(h, "CI")) return SetResult(info, CatGraphics, "Icon - OS/2 (CI)");
   if (Starts(h, "IC")) return SetResult(info, CatGraphics, "Icon - OS/2 (IC)");
@@ -138,9 +146,9 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
                                     kRegistryQuoteLength));
   }
   if (Starts(h, "CREG")) return SetResult(info, CatData, texts::Registry95);
-  // "RIFF": AnalyseRiff (RIFF containers), little-endian, final.
-  // "RIFX": AnalyseRiff (RIFF containers), big-endian, final.
-  // "FORM": AnalyseIff (IFF files), final.
+  if (Starts(h, "RIFF")) return media::AnalyseRiff(info, true);
+  if (Starts(h, "RIFX")) return media::AnalyseRiff(info, false);
+  if (Starts(h, "FORM")) return media::AnalyseIff(info);
   if (Starts(h, "GIF87")) return ReportGif(h, "87a");
   if (Starts(h, "GIF89")) return ReportGif(h, "89a");
   if (Starts(h, "\xFF\xD8"sv)) return SetResult(info, CatGraphics, "JPEG (JPG)");
@@ -234,7 +242,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   }
   if (b[5] == 0xAF && (b[4] == 0x11 || b[4] == 0x12)) return ReportAnimator(info, h);
   if (Starts(h, "CTMF")) return SetResult(info, CatSound, "CMF (Soundblaster)");
-  // "Creative Voice File" 1A: AnalyseVoc (voice files), final.
+  if (Starts(h, "Creative Voice File\x1A"sv)) return media::AnalyseVoc(info);
   if (Starts(h, "NetWare Loadable Mod")) return ReportNetWareModule(info);
   if (Starts(h, "\x1B[")) return SetResult(info, CatGraphics, "ANSI");
   if (Starts(h, "AH")) return SetResult(info, CatGraphics, "Dr.Halo / Genius");
@@ -276,7 +284,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (StartsAt(h, 2, "\x00\x08\x01"sv)) {
     return SetResult(info, CatData, CP850("Datenbank - Paradox für Windows (?)"));
   }
-  // byte 0 = 00: AnalyseIconPif (icons, cursors, PIF files), may decline.
+  if (b[0] == 0x00 && media::AnalyseIconPif(info)) return;
   if (b[0] == '[') {
     return SetResultQuoted(info, CatText, "Init.",
                            TidyText(ReadTextAt(file, 0, size, kScanText, true, false),
@@ -298,7 +306,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (text::ClassifyText(info)) return;
   // any file: AnalyseDosCom (DOS COM programs), may decline.
   if (b[0] > 0x7F && docs::AnalysePgp(info)) return;
-  // any file: AnalyseTga (Targa pictures), may decline.
+  if (media::AnalyseTga(info)) return;
   if (b[2] == 0x02 && b[3] == 0x00 && b[5] == 0x00) {
     return SetResult(info, CatDevelopment, "ext.Debug-Infos (SYM)");
   }

@@ -1,0 +1,96 @@
+// IFF files (sizes big-endian).
+//
+//   file
+//   +0   4  "FORM"
+//   +4   4  form size                  (not read)
+//   +8   4  form type: "ILBM", "PBM ", "SCDH" (SimCity 2000), ...
+//   +12     first chunk
+//
+//   chunk
+//   +0   4  identifier
+//   +4   4  size of the data, big-endian
+//   +8      data; the next chunk follows it directly (a pad byte after an
+//           odd size is not skipped)
+//
+//   "CNAM" of a SimCity 2000 city: a length byte and the city's name
+//   "SCEN": the city is a scenario
+//
+// Sizes are unsigned and positions 64-bit: every chunk moves the walk
+// forward by at least 8 bytes, and the walk ends near the end of the file.
+#include "media/iff.h"
+
+#include <array>
+#include <cstdint>
+
+#include "run/run_state.h"
+#include "support/file_access.h"
+#include "support/output.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::media {
+
+namespace {
+
+using support::Text;
+using support::Write;
+
+constexpr int kHeaderRead = 12;
+constexpr int kFormType = 8;
+constexpr std::int64_t kFirstChunk = 12;
+constexpr int kCodeLength = 4;
+constexpr int kChunkRead = 12;
+constexpr int kChunkSize = 4;
+constexpr std::int64_t kChunkData = 8;
+// The walk goes on while a whole chunk header and more lies ahead.
+constexpr std::int64_t kChunkAhead = 12;
+
+void WriteFormType(std::string_view formType) {
+  if (formType == "ILBM") {
+    Write(texts::CatGraphicsWord);
+    Write(" - IFF");
+  } else if (formType == "PBM ") {
+    Write(texts::CatGraphicsWord);
+    Write(" - DeLuxePaint");
+  } else if (formType == "SCDH") {
+    Write(texts::CatDataWord);
+    Write(" - ");
+    Write(texts::GameWord);
+    Write(" SimCity 2000-Stadt");
+  } else {
+    Write(texts::CatDataWord);
+    Write(" - IFF Datei - unbekannter Unter-Typ: ");
+    Write(formType);
+  }
+}
+
+}  // namespace
+
+void AnalyseIff(ident::FileContext& info) {
+  support::File& file = info.file;
+  std::array<unsigned char, kHeaderRead> header{};
+  support::ReadAt(file, 0, header.data(), kHeaderRead);
+  WriteFormType(support::BytesText(&header[kFormType], kCodeLength));
+
+  std::int64_t position = kFirstChunk;
+  do {
+    std::array<unsigned char, kChunkRead> chunk{};
+    support::ReadAt(file, position, chunk.data(), kChunkRead);
+    const Text id = support::BytesText(chunk.data(), kCodeLength);
+    const std::uint32_t size = support::Be32(&chunk[kChunkSize]);
+    if (run::runOptions.listStructure) {
+      Write(id);
+      Write(" ");
+    }
+    if (id == "CNAM") {
+      Write(" \"");
+      Write(support::ReadShortStringAt(file, position + kChunkData));
+      Write("\"");
+    } else if (id == "SCEN") {
+      Write(" (Szenario)");
+    }
+    position += std::int64_t{size} + kChunkData;
+  } while (position + kChunkAhead < info.entry.size);
+}
+
+}  // namespace kavelin::media

@@ -1,0 +1,336 @@
+// RIFF containers.
+//
+//   file (all numbers little-endian, also in a file that begins "RIFX")
+//   +0   4  "RIFF" or "RIFX"
+//   +4   4  RIFF size: the chunk walk runs while the position is below it
+//   +8   4  form type
+//   +12     first chunk
+//
+//   chunk
+//   +0   4  identifier
+//   +4   4  size of the data
+//   +8      data; the next chunk starts at an even position
+//   A "LIST" chunk holds its list type at +8 and its sub-chunks from +12.
+//
+//   "fmt " of a WAVE file, 15 bytes read
+//   +0   2  format tag, 1 = PCM
+//   +2   2  channels
+//   +4   4  samples per second
+//   +8   4  average bytes per second
+//   +12  2  block alignment             (not read)
+//   +14  1  bits per sample (low byte of a word)
+//
+//   "avih" in the "hdrl" list of an AVI file, 56 bytes read
+//   +0   4  microseconds per frame
+//   +4   4  maximum bytes per second
+//   +16  4  total frames
+//   +32  4  width
+//   +36  4  height
+//
+//   "strh", 8 bytes read
+//   +0   4  stream type, "vids" for video
+//   +4   4  handler, the video codec
+//
+// Sizes are unsigned and positions 64-bit, so every chunk moves the walk
+// forward by at least 8 bytes. The walk ends at the RIFF size, at the end of
+// the file, or at a chunk header that the end of the file cuts short.
+#include "media/riff.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "run/run_state.h"
+#include "support/cp850.h"
+#include "support/file_access.h"
+#include "support/output.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::media {
+
+namespace {
+
+using support::Text;
+using support::Write;
+using support::WriteInt;
+
+constexpr std::int64_t kRiffSize = 4;
+constexpr std::int64_t kFormType = 8;
+constexpr std::int64_t kFirstChunk = 12;
+constexpr int kCodeLength = 4;
+
+constexpr int kChunkHeaderSize = 8;  // identifier and size
+constexpr int kChunkHeaderRead = 12;  // with the list type of a "LIST"
+constexpr int kChunkSize = 4;
+constexpr int kListType = 8;
+constexpr std::int64_t kChunkData = 8;
+constexpr std::int64_t kListContents = 12;
+
+constexpr int kFormatRead = 15;
+constexpr int kFormatTag = 0;
+constexpr int kChannels = 2;
+constexpr int kSampleRate = 4;
+constexpr int kBytesPerSecond = 8;
+constexpr int kBitsPerSample = 14;
+constexpr std::uint16_t kPcm = 1;
+
+constexpr int kMainHeaderRead = 56;
+constexpr int kMicrosecondsPerFrame = 0;
+constexpr int kMaxBytesPerSecond = 4;
+constexpr int kTotalFrames = 16;
+constexpr int kVideoWidth = 32;
+constexpr int kVideoHeight = 36;
+constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
+constexpr std::uint32_t kBytesPerKilobyte = 1024;
+constexpr int kFigureWidth = 4;
+
+constexpr int kStreamHeaderRead = 8;
+constexpr int kStreamType = 0;
+constexpr int kHandler = 4;
+
+// Texts of the form-type table are held in fields of this many characters.
+constexpr std::size_t kFormTextLength = 43;
+constexpr int kNoLimit = 255;
+
+enum class FormKind { Wave, AnimatedIcon, Avi, Other };
+
+struct RiffForm {
+  std::string_view code;
+  const std::string_view* text;
+  FormKind kind;
+};
+
+// The first match wins.
+constexpr RiffForm kForms[] = {
+    {"WAVE", &texts::RiffWave, FormKind::Wave},
+    {"ACON", &texts::RiffAnimatedIcon, FormKind::AnimatedIcon},
+    {"CDR4", &texts::RiffCorelDraw4, FormKind::Other},
+    {"CDR ", &texts::RiffCorelDraw3, FormKind::Other},
+    {"show", &texts::RiffCorelShow, FormKind::Other},
+    {"AVI ", &texts::RiffAvi, FormKind::Avi},
+    {"cmov", &texts::RiffCorelMove, FormKind::Other},
+    {"actr", &texts::RiffCorelMoveLibrary, FormKind::Other},
+    {"RMMP", &texts::RiffMultimediaMovie, FormKind::Other},
+    {"RMID", &texts::RiffMidi, FormKind::Other},
+};
+
+struct Codec {
+  std::string_view handler;
+  std::string_view text;
+};
+
+constexpr Codec kCodecs[] = {
+    {"cvid", " CinePack"},     {"rt21", " Indeo 2.1"}, {"iv31", " Indeo 3.1"},
+    {"yvu9", " Indeo Raw"},    {"msvc", " MS Video1"}, {"mrle", " MS RLE"},
+    {"JPEG", " JPEG"},         {"MJPG", " Motion-JPEG"}, {"ULTI", " IBM UltiMotion"},
+};
+
+struct RiffWalk {
+  FormKind kind = FormKind::Other;
+  std::int64_t position = kFirstChunk;
+  Text lastListType = "    ";
+  std::int64_t chunks = 0;
+  std::int64_t lists = 0;
+  std::int64_t icons = 0;
+  std::int64_t junkBytes = 0;
+  std::uint32_t bytesPerSecond = 0;  // of the last format chunk
+};
+
+// Writes the heading and returns the kind of the form.
+FormKind WriteHeading(std::string_view formType, bool littleEndian) {
+  for (const RiffForm& form : kForms) {
+    if (form.code == formType) {
+      Write(form.text->substr(0, kFormTextLength));
+      return form.kind;
+    }
+  }
+  if (formType.starts_with("CDR")) {
+    Write(texts::CatGraphicsWord);
+    Write(" - COREL!Draw Vers.1 oder 2");
+  } else {
+    Write(littleEndian ? " RIFF - " : " RIFX - ");
+    Write(formType);
+  }
+  return FormKind::Other;
+}
+
+// A line of the -c listing: it ends the line before it.
+void WriteStructureLine(std::string_view head, std::string_view code, std::uint32_t size) {
+  support::WriteLine();
+  Write(head);
+  Write(code);
+  Write(CP850("  Größe: "));
+  WriteInt(size);
+}
+
+// The text of an information chunk, at most its size and 255 characters.
+void WriteChunkText(support::File& file, std::int64_t data, std::uint32_t size) {
+  Write(support::ReadTextAt(file, data, size, kNoLimit, false, false));
+  Write("\"");
+}
+
+void HandleWaveFormat(support::File& file, std::int64_t data, RiffWalk& walk) {
+  std::array<unsigned char, kFormatRead> f{};
+  support::ReadAt(file, data, f.data(), kFormatRead);
+  walk.bytesPerSecond = support::Le32(&f[kBytesPerSecond]);
+  if (!run::runOptions.fullInfo) return;
+
+  const std::uint16_t tag = support::Le16(&f[kFormatTag]);
+  if (tag == kPcm) {
+    Write(" PCM");
+  } else {
+    Write(" F:");
+    WriteInt(tag);
+  }
+  const std::uint16_t channels = support::Le16(&f[kChannels]);
+  if (channels == 2) {
+    Write(" Stereo");
+  } else if (channels == 1) {
+    Write(" Mono");
+  } else {
+    Write(CP850(" Kanäle:"));
+    WriteInt(channels);
+  }
+  Write(texts::SampleRateLabel);
+  WriteInt(support::Le32(&f[kSampleRate]));
+  Write("-");
+  WriteInt(f[kBitsPerSample]);
+  Write(" Bit");
+}
+
+void HandleWaveData(std::uint32_t size, const RiffWalk& walk) {
+  if (walk.bytesPerSecond == 0) return;
+  const double seconds = static_cast<double>(size) / walk.bytesPerSecond;
+  Write(texts::PlayTimeLabel);
+  Write(support::RealText(seconds, 0, 2));
+  Write("s");
+  run::counters.playTime += seconds;
+}
+
+void HandleMainHeader(support::File& file, std::int64_t data) {
+  std::array<unsigned char, kMainHeaderRead> a{};
+  support::ReadAt(file, data, a.data(), kMainHeaderRead);
+  const std::uint32_t frames = support::Le32(&a[kTotalFrames]);
+  // 64 bits: frames times microseconds overflow 32 bits after a few minutes.
+  const std::uint64_t seconds =
+      std::uint64_t{frames} * support::Le32(&a[kMicrosecondsPerFrame]) / kMicrosecondsPerSecond;
+  Write(", ");
+  WriteInt(support::Le32(&a[kVideoWidth]));
+  Write("*");
+  WriteInt(support::Le32(&a[kVideoHeight]));
+  Write(",");
+  WriteInt(frames, kFigureWidth);
+  Write(" ");
+  Write(texts::PicturesWord);
+  Write(",");
+  WriteInt(static_cast<std::int64_t>(seconds), kFigureWidth);
+  Write("s,");
+  WriteInt(support::Le32(&a[kMaxBytesPerSecond]) / kBytesPerKilobyte, kFigureWidth);
+  Write(" kB/s");
+}
+
+void HandleStreamHeader(support::File& file, std::int64_t data) {
+  std::array<unsigned char, kStreamHeaderRead> s{};
+  support::ReadAt(file, data, s.data(), kStreamHeaderRead);
+  if (support::BytesText(&s[kStreamType], kCodeLength) != "vids") return;
+  const Text handler = support::BytesText(&s[kHandler], kCodeLength);
+  for (const Codec& codec : kCodecs) {
+    if (codec.handler == handler) {
+      Write(codec.text);
+      return;
+    }
+  }
+  Write(" CoDec: ");
+  Write(handler);
+}
+
+// One chunk other than a list: the first case that applies.
+void HandleChunk(support::File& file, std::string_view id, std::uint32_t size, RiffWalk& walk) {
+  const run::RunOptions& options = run::runOptions;
+  const std::int64_t data = walk.position + kChunkData;
+  if ((id == "INAM" || id == "ICMT" || id == "IKEY" || (id == "ISBJ" && options.verbose)) &&
+      options.fullInfo) {
+    Write(" \"");
+    WriteChunkText(file, data, size);
+  } else if (id == "ISFT" && options.fullInfo) {
+    Write(" Erstellt mit \"");
+    WriteChunkText(file, data, size);
+  } else if (walk.kind == FormKind::Wave && id == "fmt ") {
+    HandleWaveFormat(file, data, walk);
+  } else if (walk.kind == FormKind::Wave && id == "data") {
+    HandleWaveData(size, walk);
+  } else if (walk.kind == FormKind::AnimatedIcon && id == "icon") {
+    ++walk.icons;
+  } else if (walk.lastListType == "hdrl" && id == "avih") {
+    HandleMainHeader(file, data);
+  } else if (walk.kind == FormKind::Avi && id == "strh") {
+    HandleStreamHeader(file, data);
+  } else if (id == "JUNK") {
+    walk.junkBytes += size;
+  }
+}
+
+void WalkChunks(support::File& file, std::int64_t riffSize, std::int64_t fileSize,
+                RiffWalk& walk) {
+  const bool listing = run::runOptions.listStructure;
+  while (walk.position < riffSize && walk.position < fileSize) {
+    std::array<unsigned char, kChunkHeaderRead> chunk{};
+    if (support::ReadAt(file, walk.position, chunk.data(), kChunkHeaderRead) < kChunkHeaderSize) {
+      break;
+    }
+    ++walk.chunks;
+    const Text id = support::BytesText(chunk.data(), kCodeLength);
+    const std::uint32_t size = support::Le32(&chunk[kChunkSize]);
+
+    if (id == "LIST") {
+      ++walk.lists;
+      walk.lastListType = support::BytesText(&chunk[kListType], kCodeLength);
+      if (listing) WriteStructureLine("    LIST - typ: ", walk.lastListType, size);
+      // The frames of a video are not walked; any other list is entered.
+      walk.position += walk.lastListType == "movi" ? std::int64_t{size} + kChunkData
+                                                   : kListContents;
+      continue;
+    }
+    if (listing) WriteStructureLine("    Chunk: ", id, size);
+    HandleChunk(file, id, size, walk);
+    walk.position += std::int64_t{size} + kChunkData;
+    if (walk.position % 2 != 0) ++walk.position;
+  }
+}
+
+void WriteClosingTexts(const RiffWalk& walk) {
+  const bool verbose = run::runOptions.verbose;
+  if (verbose) {
+    Write(" ");
+    WriteInt(walk.chunks);
+    Write(" Teile, ");
+    WriteInt(walk.lists);
+    Write(" Listen");
+  }
+  if (walk.icons > 0) {
+    Write(" ");
+    WriteInt(walk.icons);
+    Write(" Icon");
+  }
+  if (verbose && walk.junkBytes > 0) {
+    Write(" Verschwendet: ");
+    Write(support::GroupedNumber(walk.junkBytes));
+    Write(" Byte (JUNK)");
+  }
+}
+
+}  // namespace
+
+void AnalyseRiff(ident::FileContext& info, bool littleEndian) {
+  support::File& file = info.file;
+  const std::int64_t riffSize = support::ReadLongAt(file, kRiffSize);
+  const Text formType = support::ReadStringAt(file, kFormType, kCodeLength);
+
+  RiffWalk walk;
+  walk.kind = WriteHeading(formType, littleEndian);
+  WalkChunks(file, riffSize, info.entry.size, walk);
+  WriteClosingTexts(walk);
+}
+
+}  // namespace kavelin::media
