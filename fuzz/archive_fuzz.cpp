@@ -1,8 +1,8 @@
-// Coverage-guided fuzzing of the ZIP, ARC and GZip listers called directly,
-// as the signature table and the DOS program analyser call them (the ZIP
-// lister also with the offset of a self-extractor's archive). The first
-// byte chooses the lister and the options, the next two give the offset;
-// the rest is the file. Build with clang:
+// Coverage-guided fuzzing of the archive listers called directly, as the
+// signature table and the DOS program analyser call them (ZIP, ARJ and LHA
+// also at the offset of a self-extractor's archive). The first byte chooses
+// the lister (bits 0, 1 and 6) and the options, the next two give the
+// offset; the rest is the file. Build with clang:
 //   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
 //   cmake --build build-fuzz --target kavelin_archive_fuzz
 //   build-fuzz/kavelin_archive_fuzz -max_total_time=600 fuzz/corpus-archive
@@ -15,8 +15,11 @@
 #include <string>
 
 #include "archive/arc.h"
+#include "archive/arj.h"
 #include "archive/gzip.h"
+#include "archive/lha.h"
 #include "archive/zip.h"
+#include "archive/zoo.h"
 #include "ident/file_context.h"
 #include "platform/files.h"
 #include "run/run_state.h"
@@ -63,15 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (platform::OpenReadOnly(InputPath(), info.file) != 0) abort();
   std::string out;
   support::CaptureOutput(&out);
-  switch (flags & 0x03) {
+  bool declined = false;
+  switch ((flags & 0x03) | ((flags & 0x40) >> 4)) {
     case 0: archive::ListZip(info, 0); break;
     case 1: archive::ListZip(info, offset); break;
-    case 2: archive::ListArc(info); break;
-    default: archive::ListGzip(info, offset & 0x0F, info.entry.size); break;
+    case 2: declined = !archive::ListArc(info); break;
+    case 3: archive::ListGzip(info, offset & 0x0F, info.entry.size); break;
+    case 4: archive::ListArj(info, 0); break;
+    case 5: archive::ListArj(info, offset); break;
+    case 6: declined = !archive::ListLha(info, (flags & 0x80) ? offset : 0); break;
+    default: declined = !archive::ListZoo(info); break;
   }
   support::CaptureOutput(nullptr);
   platform::CloseFile(info.file);
   support::TakeIoError();
+  // A lister that declines prints nothing and counts nothing.
+  if (declined && (!out.empty() || run::counters.archiveCount != 0)) abort();
   // Counts and sums never go below zero: sizes are unsigned.
   const run::RunCounters& c = run::counters;
   if (c.archiveMembers < 0 || c.archivePackedBytes < 0 || c.archiveUnpackedBytes < 0) abort();
