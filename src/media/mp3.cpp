@@ -140,7 +140,7 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
   std::int64_t rate = frame.bitRate;
   if (frames >= 0) {
     seconds = static_cast<double>(frames) * frame.samples / frame.sampleRate;
-    if (bytes > 0 && seconds > 0) {
+    if (variable && bytes > 0 && seconds > 0) {
       rate = static_cast<std::int64_t>(static_cast<double>(bytes) * 8 / seconds / 1000 + 0.5);
     }
   } else if (frame.bitRate > 0) {
