@@ -40,7 +40,7 @@ void WritePictureSize(std::uint64_t width, std::uint64_t height) {
 }
 
 void WriteSoundFormat(std::uint64_t sampleRate, unsigned bits, unsigned channels) {
-  Write(texts::TodaySampleRate);
+  Write(texts::SampleRateLabel);
   support::WriteInt(static_cast<std::int64_t>(sampleRate));
   if (bits != 0) {
     Write("-");
@@ -60,7 +60,7 @@ void WriteSoundFormat(std::uint64_t sampleRate, unsigned bits, unsigned channels
 void WritePlayTime(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxPlayTime) return;
   run::counters.playTime += seconds;
-  Write(texts::TodayPlayTime);
+  Write(texts::PlayTimeLabel);
   Write(support::RealText(seconds, 0, 2));
   Write("s");
 }

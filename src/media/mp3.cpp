@@ -116,11 +116,20 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
   std::int64_t frames = -1;
   std::int64_t bytes = -1;
   bool variable = false;
+  int constantRate = frame.bitRate;
   const int xing = XingOffset(frame);
   if (got >= static_cast<std::size_t>(xing + 16) &&
       (std::memcmp(data.data() + xing, "Xing", 4) == 0 ||
        std::memcmp(data.data() + xing, "Info", 4) == 0)) {
     variable = data[xing] == 'X';
+    // The encoder may write the tag frame at a higher rate than the music;
+    // the frame behind it tells the rate of a constant-rate file.
+    unsigned char next[4] = {};
+    if (!variable && frame.length > 0 &&
+        ReadInside(file, size, audioStart + frame.length, next, 4)) {
+      const MpegFrame music = DecodeMpegFrame(next);
+      if (SameStream(frame, music)) constantRate = music.bitRate;
+    }
     const std::uint32_t flags = support::Be32(data.data() + xing + 4);
     int field = xing + 8;
     if (flags & kXingFrames) {
@@ -137,7 +146,7 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
   }
 
   double seconds = -1;
-  std::int64_t rate = frame.bitRate;
+  std::int64_t rate = constantRate;
   if (frames >= 0) {
     seconds = static_cast<double>(frames) * frame.samples / frame.sampleRate;
     if (variable && bytes > 0 && seconds > 0) {
