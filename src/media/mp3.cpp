@@ -146,7 +146,9 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
   }
 
   double seconds = -1;
-  std::int64_t rate = constantRate;
+  // The first frame of a variable rate file holds the tag, not music: its
+  // rate says nothing, and only the byte count gives the average.
+  std::int64_t rate = variable ? 0 : constantRate;
   if (frames >= 0) {
     seconds = static_cast<double>(frames) * frame.samples / frame.sampleRate;
     if (variable && bytes > 0 && seconds > 0) {
