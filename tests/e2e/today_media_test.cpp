@@ -7,12 +7,14 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/run_program.h"
@@ -232,6 +234,69 @@ TEST(TodayFolder, AllKnownWithTheirPlayTime) {
   EXPECT_EQ(run.out.find("Unbek.Dateiart"), std::string::npos);
   EXPECT_NE(run.out.find(Cp850(" Film/Krach-Spieldauer 13 Sekunden\r\n")), std::string::npos)
       << run.out;
+}
+
+// The family of a file as `file` describes it: the first rule whose text
+// occurs in the description names the families Kavelin may give.
+struct FamilyRule {
+  std::string_view text;
+  std::string_view families;  // words of Kavelin's families, blank-separated
+};
+
+constexpr FamilyRule kFileFamilies[] = {
+    {"Web/P image", "picture"},   {"PNG image", "picture"},      {"TIFF image", "picture"},
+    {"HEIF Image", "picture"},    {"AVIF Image", "picture"},     {"Mac OS X icon", "picture"},
+    {"X11 cursor", "picture"},    {"SVG", "picture"},            {"Theora video", "video"},
+    {"QuickTime movie", "video"}, {"MP4 Base Media", "video"},   {"3GPP", "video"},
+    {"WebM", "video"},            {"Matroska data", "video sound"}, {"M4A", "sound"},
+    {"Audio file", "sound"},      {"MPEG ADTS", "sound"},        {"FLAC audio", "sound"},
+    {"Vorbis audio", "sound"},    {"Opus audio", "sound"},       {"AIFF", "sound"},
+    {"font", "font"},             {"Web Open Font", "font"},     {"SQLite", "database"},
+    {"message catalog", "data"},  {"timezone data", "data"},     {"script", "text"},
+    {"PEM", "text"},              {"JSON", "text"},              {"XML", "text"},
+    {"text", "text"},
+};
+
+// The family of Kavelin's German result by its category word.
+std::string KavelinFamily(const std::string& result) {
+  if (result.starts_with(" Grafik -")) return "picture";
+  if (result.starts_with(Cp850(" Geräusch -"))) return "sound";
+  if (result.starts_with(" Filmchen -")) return "video";
+  if (result.starts_with(" Zeichensatz -")) return "font";
+  if (result.starts_with(" Daten - Datenbank")) return "database";
+  if (result.starts_with(" Daten -")) return "data";
+  if (result.starts_with(" Text -")) return "text";
+  return "none";
+}
+
+std::string FileDescription(const std::string& path) {
+  const std::string command = "file -b '" + path + "' 2>/dev/null";
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+// Every fixture: Kavelin's family and the one `file` names agree.
+TEST(TodayFolder, FamiliesAgreeWithFile) {
+  if (std::system("command -v file >/dev/null 2>&1") != 0) GTEST_SKIP() << "file is not installed";
+  for (const TodayCase& c : TodayCases()) {
+    const std::string description =
+        FileDescription(std::string(KAVELIN_FIXTURES) + "/today/" + c.fixture);
+    std::string_view families;
+    for (const FamilyRule& rule : kFileFamilies) {
+      if (description.find(rule.text) != std::string::npos) {
+        families = rule.families;
+        break;
+      }
+    }
+    const std::string family = KavelinFamily(Cp850(c.german));
+    EXPECT_NE(families.find(family), std::string_view::npos)
+        << c.fixture << ": file says " << description << " Kavelin: " << family;
+  }
 }
 
 }  // namespace
