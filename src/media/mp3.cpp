@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "media/flac.h"
 #include "media/media_report.h"
@@ -219,12 +220,17 @@ bool AnalyseId3(ident::FileContext& info) {
   const std::int64_t tagSize = Id3Size(header);
   if (tagSize == 0) return false;
 
-  // The first frame: at the end of the tag, or behind some padding.
-  std::array<unsigned char, 4> bytes{};
-  std::int64_t position = tagSize;
-  for (int i = 0; i < kMaxSyncSearch; ++i, ++position) {
-    if (!ReadInside(file, size, position, bytes.data(), bytes.size())) break;
-    if (std::memcmp(bytes.data(), "fLaC", 4) == 0) {
+  // The first frame: at the end of the tag, or behind some zero bytes of
+  // padding, read at once.
+  std::vector<unsigned char> area;
+  if (tagSize < size) {
+    area.resize(static_cast<std::size_t>(std::min<std::int64_t>(size - tagSize, kMaxSyncSearch + 3)));
+    if (!ReadInside(file, size, tagSize, area.data(), area.size())) area.clear();
+  }
+  for (std::size_t i = 0; i + 4 <= area.size(); ++i) {
+    const unsigned char* bytes = area.data() + i;
+    const std::int64_t position = tagSize + static_cast<std::int64_t>(i);
+    if (std::memcmp(bytes, "fLaC", 4) == 0) {
       AnalyseFlac(info, position);
       return true;
     }
@@ -232,7 +238,7 @@ bool AnalyseId3(ident::FileContext& info) {
       if (bytes[0] != 0) break;  // only zero bytes pad a tag
       continue;
     }
-    const MpegFrame frame = DecodeMpegFrame(bytes.data());
+    const MpegFrame frame = DecodeMpegFrame(bytes);
     if (FramesFollow(file, size, position, frame, true)) {
       WriteMpegName(frame);
       ReportFrames(info, position);

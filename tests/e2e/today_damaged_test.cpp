@@ -223,6 +223,10 @@ std::vector<MediaCase> DamagedCases() {
       // MP3: a tag and nothing else; a tag before FLAC; frames that do not
       // follow each other; a VBR header that counts no frames.
       Today("Id3TagOnly", Id3(20), " Geräusch - MPEG Audio (MP3)"),
+      Today("Id3PaddedBeforeTheFrames", Id3(10) + std::string(300, '\0') + Mp3Frame() + Mp3Frame(),
+            " Geräusch - MPEG-1 Layer 3 (MP3) 128 kBit/s Abtastr.:44100 Mono Dauer:0.05s"),
+      Today("Id3BeforeNoise", Id3(10) + "\x01 noise, not a frame",
+            " Geräusch - MPEG Audio (MP3)"),
       Today("Id3BeforeFlac", Id3(10) + FlacStreamInfo(44100, 2, 16, 88200),
             " Geräusch - Free Lossless Audio Codec (FLAC) Abtastr.:44100-16 Bit Stereo Dauer:2.00s"),
       Today("Id3SizeNotSevenBit", "ID3\x04\x00\x00\x00\x00\x80\x00 plain words follow here"s,
@@ -305,6 +309,27 @@ std::vector<MediaCase> DamagedCases() {
             " Geräusch - Audio Interchange File Format (AIFF) Abtastr.:8000-16 Bit Mono Dauer:1.00s"),
   };
 }
+
+// Files that rows of the older table claim keep their results, whatever
+// today's formats they also look like.
+std::vector<MediaCase> OlderRowCases() {
+  return {
+      {"ShellScriptRow", "#!/bin/sh\necho kavelin\n", " Prog. - Bourne-Shell-script", " Exec. - Bourne-Shell-script"},
+      {"PerlScriptRow", "#!/usr/bin/perl\nprint 1;\n", " Prog. - Perl-script", " Exec. - Perl-script"},
+      {"IntelTiffRow", Bytes().Text("II*").Byte(0).Le32(8).Le16(0).Zeros(8).data, " Grafik - TIF",
+       " Graphics - TIF"},
+      {"JsonArrayIsAnIniSection", "[\"picture\", \"sound\"]\n", " Text - Init. \"[\"picture\",\"sound\"]\"",
+       " Text - Init. \"[\"picture\",\"sound\"]\""},
+      // A text kind the older table finds first stays.
+      {"XmlWithMakeVariables", "<?xml version=\"1.0\"?>\n<a>$(HOME)</a>\n",
+       " Text - makefile 7bit Unix \"xml version=\"1.0\"?> <a>$(HOME)</a>\"",
+       " Text - makefile 7bit Unix \"xml version=\"1.0\"?> <a>$(HOME)</a>\""},
+  };
+}
+
+class TodayOlderRows : public ::testing::TestWithParam<MediaCase> {};
+TEST_P(TodayOlderRows, KeepTheirResults) { ExpectBothEditions(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Today, TodayOlderRows, ::testing::ValuesIn(OlderRowCases()), CaseName);
 
 class TodayDamaged : public ::testing::TestWithParam<MediaCase> {};
 TEST_P(TodayDamaged, WalkEnds) { ExpectBothEditions(GetParam()); }
