@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/fuzz_seeds.h"
 #include "e2e/run_program.h"
 
 namespace kavelin::e2e {
@@ -234,6 +235,16 @@ TEST(TodayFolder, AllKnownWithTheirPlayTime) {
   EXPECT_EQ(run.out.find("Unbek.Dateiart"), std::string::npos);
   EXPECT_NE(run.out.find(Cp850(" Film/Krach-Spieldauer 13 Sekunden\r\n")), std::string::npos)
       << run.out;
+}
+
+// With KAVELIN_SEED_DIR set: the fixtures as seeds of the fuzzer, plain
+// and under -c.
+TEST(TodayFolder, WritesFuzzSeeds) {
+  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+  for (const TodayCase& c : TodayCases()) {
+    WriteFuzzSeed("today-" + c.fixture, 0, TodayFixture(c.fixture));
+    WriteFuzzSeed("today-c-" + c.fixture, kFuzzListStructure, TodayFixture(c.fixture));
+  }
 }
 
 // The family of a file as `file` describes it: the first rule whose text
