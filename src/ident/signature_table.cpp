@@ -31,18 +31,32 @@
 #include "docs/compound_document.h"
 #include "docs/dbase.h"
 #include "docs/excel.h"
+#include "docs/gettext_catalog.h"
+#include "docs/opentype.h"
 #include "docs/pgp.h"
+#include "docs/sqlite.h"
 #include "docs/truetype.h"
+#include "docs/tzif.h"
 #include "docs/word_write.h"
 #include "ident/inline_reports.h"
 #include "media/bmp.h"
+#include "media/flac.h"
+#include "media/heif.h"
 #include "media/help_file.h"
+#include "media/icns.h"
 #include "media/icon_pif.h"
 #include "media/iff.h"
+#include "media/matroska.h"
+#include "media/mp3.h"
+#include "media/mp4.h"
+#include "media/ogg.h"
 #include "media/pcx.h"
+#include "media/png.h"
 #include "media/riff.h"
 #include "media/tga.h"
+#include "media/tiff.h"
 #include "media/voc.h"
+#include "media/xcursor.h"
 #include "notice/tidy_text.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
@@ -92,6 +106,37 @@ bool IsAccessDatabase(FileContext& info, const HeaderBuffer& header) {
 // memo file, FoxPro.
 bool IsDbaseVersion(unsigned char first) {
   return first == 0x02 || first == 0x03 || first == 0x83 || first == 0x8B || first == 0xF5;
+}
+
+bool StartsAtAny(const HeaderBuffer& header, std::size_t offset,
+                 std::initializer_list<std::string_view> choices) {
+  for (std::string_view bytes : choices) {
+    if (StartsAt(header, offset, bytes)) return true;
+  }
+  return false;
+}
+
+// A FLAC stream: its first metadata block is the 34-byte STREAMINFO (the
+// high bit of the type byte marks the last block).
+bool IsFlacHeader(const HeaderBuffer& header) {
+  const unsigned char* b = header.bytes.data();
+  return Starts(header, "fLaC") && (b[4] & 0x7F) == 0 && b[5] == 0 && b[6] == 0 && b[7] == 34;
+}
+
+// A time zone file: "TZif", a version (00 or a digit from 2) and 15 zero
+// bytes.
+bool IsTzifHeader(const HeaderBuffer& header) {
+  const unsigned char* b = header.bytes.data();
+  if (!Starts(header, "TZif") || (b[4] != 0 && (b[4] < '2' || b[4] > '9'))) return false;
+  for (int i = 5; i < 20; ++i) {
+    if (b[i] != 0) return false;
+  }
+  return true;
+}
+
+// The first box of an older QuickTime file that has no "ftyp".
+bool IsQuickTimeBox(const HeaderBuffer& header) {
+  return StartsAtAny(header, 4, {"moov", "mdat", "wide", "free", "skip", "pnot"});
 }
 
 // The longest text shown for some quoted texts.
@@ -300,6 +345,27 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   // claims changes its result, and none of these is taken for a text, a COM
   // program, PGP packets or a Targa picture below.
   // Pictures, sound, video, fonts, data and texts:
+  if (Starts(h, "\x89PNG\r\n\x1A\n"sv) && StartsAt(h, 12, "IHDR")) return media::AnalysePng(info);
+  if (Starts(h, "MM\x00\x2A"sv) && media::AnalyseTiffMotorola(info)) return;
+  if (StartsAt(h, 4, "ftyp") && media::AnalyseHeif(info)) return;
+  if (StartsAt(h, 4, "ftyp") && media::AnalyseMp4(info)) return;
+  if (IsQuickTimeBox(h) && media::AnalyseMp4(info)) return;
+  if (Starts(h, "icns") && support::Be32(b + 4) == size) return media::AnalyseIcns(info);
+  if (Starts(h, "Xcur\x10\x00\x00\x00"sv)) return media::AnalyseXcursor(info);
+  if (Starts(h, "ID3") && media::AnalyseId3(info)) return;
+  if (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && media::AnalyseMpegAudio(info)) return;
+  if (IsFlacHeader(h)) return media::AnalyseFlac(info, 0);
+  if (Starts(h, "OggS\x00\x02"sv)) return media::AnalyseOgg(info);
+  if (Starts(h, "\x1A\x45\xDF\xA3"sv) && media::AnalyseMatroska(info)) return;
+  if (Starts(h, "OTTO\x00"sv) && docs::AnalyseOpenType(info)) return;
+  if (Starts(h, "ttcf\x00"sv) && docs::AnalyseFontCollection(info)) return;
+  if (StartsAny(h, {"wOFF", "wOF2"}) && docs::AnalyseWebFont(info)) return;
+  if (Starts(h, "SQLite format 3\x00"sv)) return docs::AnalyseSqlite(info);
+  if (StartsAny(h, {"\xDE\x12\x04\x95"sv, "\x95\x04\x12\xDE"sv}) &&
+      docs::AnalyseGettextCatalog(info)) {
+    return;
+  }
+  if (IsTzifHeader(h)) return docs::AnalyseTzif(info);
 
   // Archives, compression and programs:
 

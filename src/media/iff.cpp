@@ -3,7 +3,8 @@
 //   file
 //   +0   4  "FORM"
 //   +4   4  form size                  (not read)
-//   +8   4  form type: "ILBM", "PBM ", "SCDH" (SimCity 2000), ...
+//   +8   4  form type: "ILBM", "PBM ", "SCDH" (SimCity 2000), "AIFF" and
+//           "AIFC" (sound, whose common chunk aiff.cpp reads), ...
 //   +12     first chunk
 //
 //   chunk
@@ -22,6 +23,7 @@
 #include <array>
 #include <cstdint>
 
+#include "media/aiff.h"
 #include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/output.h"
@@ -52,6 +54,10 @@ void WriteFormType(std::string_view formType) {
   } else if (formType == "PBM ") {
     Write(texts::CatGraphicsWord);
     Write(" - DeLuxePaint");
+  } else if (formType == "AIFF" || formType == "AIFC") {
+    Write(texts::CatSoundWord);
+    Write(" -");
+    Write(formType == "AIFF" ? texts::TodayAiff : texts::TodayAifc);
   } else if (formType == "SCDH") {
     Write(texts::CatDataWord);
     Write(" - ");
@@ -70,7 +76,9 @@ void AnalyseIff(ident::FileContext& info) {
   support::File& file = info.file;
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(file, 0, header.data(), kHeaderRead);
-  WriteFormType(support::BytesText(&header[kFormType], kCodeLength));
+  const Text formType = support::BytesText(&header[kFormType], kCodeLength);
+  WriteFormType(formType);
+  if (formType == "AIFF" || formType == "AIFC") WriteAiffDetails(info, formType == "AIFC");
 
   std::int64_t position = kFirstChunk;
   do {

@@ -3,7 +3,8 @@
 //   file (all numbers little-endian, also in a file that begins "RIFX")
 //   +0   4  "RIFF" or "RIFX"
 //   +4   4  RIFF size: the chunk walk runs while the position is below it
-//   +8   4  form type
+//   +8   4  form type; the chunks of a WebP picture ("WEBP") are read by
+//           webp.cpp behind the heading
 //   +12     first chunk
 //
 //   chunk
@@ -40,6 +41,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "media/webp.h"
 #include "run/run_state.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
@@ -93,7 +95,7 @@ constexpr int kHandler = 4;
 constexpr std::size_t kFormTextLength = 43;
 constexpr int kNoLimit = 255;
 
-enum class FormKind { Wave, AnimatedIcon, Avi, Other };
+enum class FormKind { Wave, AnimatedIcon, Avi, Webp, Other };
 
 struct RiffForm {
   std::string_view code;
@@ -113,6 +115,7 @@ constexpr RiffForm kForms[] = {
     {"actr", &texts::RiffCorelMoveLibrary, FormKind::Other},
     {"RMMP", &texts::RiffMultimediaMovie, FormKind::Other},
     {"RMID", &texts::RiffMidi, FormKind::Other},
+    {"WEBP", &texts::TodayWebpForm, FormKind::Webp},
 };
 
 struct Codec {
@@ -329,6 +332,7 @@ void AnalyseRiff(ident::FileContext& info, bool littleEndian) {
 
   RiffWalk walk;
   walk.kind = WriteHeading(formType, littleEndian);
+  if (walk.kind == FormKind::Webp) WriteWebpDetails(info);
   WalkChunks(file, riffSize, info.entry.size, walk);
   WriteClosingTexts(walk);
 }

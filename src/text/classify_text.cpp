@@ -27,6 +27,7 @@
 #include "run/run_state.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
+#include "text/text_kinds.h"
 #include "texts/texts.h"
 
 namespace kavelin::text {
@@ -298,7 +299,16 @@ bool ClassifyText(FileContext& info) {
     language = FindLanguage(block, stats);
   }
 
-  info.category = ident::CatText;
+  // A text that none of these kinds fits may be one of today's: a script,
+  // XML or SVG, JSON, a PEM block.
+  std::uint8_t category = ident::CatText;
+  if (kind.empty()) {
+    const TextKind today = TodayTextKind(first.data(), n);
+    kind = today.kind;
+    category = today.category;
+  }
+
+  info.category = category;
   info.description = kind;
   AppendText(info.description, " ");
   AppendText(info.description, language);

@@ -1,0 +1,61 @@
+// SQLite 3 databases; the header of the first page, big-endian:
+//
+//   +0  16  "SQLite format 3" 00
+//   +16  2  page size in bytes; 1 stands for 65,536
+//   +28  4  size of the database in pages (valid when +92 equals +24)
+//   +24  4  change counter
+//   +56  4  text encoding: 1 UTF-8, 2 UTF-16le, 3 UTF-16be
+//   +92  4  the change counter at which +28 was last written
+#include "docs/sqlite.h"
+
+#include <array>
+
+#include "media/media_report.h"
+#include "support/output.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::docs {
+
+namespace {
+
+constexpr int kHeaderRead = 100;
+constexpr int kPageSize = 16;
+constexpr int kChangeCounter = 24;
+constexpr int kPageCount = 28;
+constexpr int kEncoding = 56;
+constexpr int kValidFor = 92;
+constexpr std::uint32_t kLargestPage = 65536;
+
+}  // namespace
+
+void AnalyseSqlite(ident::FileContext& info) {
+  const std::int64_t size = info.entry.size;
+  std::array<unsigned char, kHeaderRead> header{};
+  const bool whole = media::ReadInside(info.file, size, 0, header.data(), header.size());
+  media::WriteCategory(ident::CatData);
+  support::Write(texts::TodaySqlite);
+  if (!whole) return;
+  std::uint32_t pageSize = support::Be16(header.data() + kPageSize);
+  if (pageSize == 1) pageSize = kLargestPage;
+  std::int64_t pages = support::Be32(header.data() + kPageCount);
+  if (pages == 0 || support::Be32(header.data() + kValidFor) != support::Be32(header.data() + kChangeCounter)) {
+    pages = pageSize > 0 ? size / pageSize : 0;
+  }
+  if (pageSize >= 512) {
+    support::Write(" ");
+    support::WriteInt(pages);
+    support::Write(texts::TodayPages);
+    support::Write(" ");
+    support::WriteInt(pageSize);
+    support::Write(texts::TodayBytes);
+  }
+  switch (support::Be32(header.data() + kEncoding)) {
+    case 1: support::Write(", UTF-8"); break;
+    case 2: support::Write(", UTF-16le"); break;
+    case 3: support::Write(", UTF-16be"); break;
+    default: break;
+  }
+}
+
+}  // namespace kavelin::docs

@@ -1,0 +1,12 @@
+// Time zone information files.
+#pragma once
+
+#include "ident/file_context.h"
+
+namespace kavelin::docs {
+
+// "TZif", the version and 15 zero bytes: version, number of transitions
+// and the rule for times after the last one. Always decides.
+void AnalyseTzif(ident::FileContext& info);
+
+}  // namespace kavelin::docs

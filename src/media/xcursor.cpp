@@ -1,0 +1,77 @@
+// X11 cursor files (Xcursor), all values little-endian.
+//
+//   +0   4  "Xcur"
+//   +4   4  size of the header (16)
+//   +8   4  version
+//   +12  4  number of entries in the table of contents, which follows:
+//           12 bytes each: +0 type, +4 subtype, +8 position of the chunk.
+//           Type FFFD0002 is a picture, whose subtype is its nominal size;
+//           an animated cursor has several pictures of each size.
+#include "media/xcursor.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "media/media_report.h"
+#include "support/output.h"
+#include "support/text.h"
+#include "texts/texts.h"
+
+namespace kavelin::media {
+
+namespace {
+
+constexpr std::int64_t kHeaderSizeField = 4;
+constexpr std::int64_t kCountField = 12;
+constexpr int kEntrySize = 12;
+constexpr std::uint32_t kImageType = 0xFFFD0002;
+// Themes have a few sizes of up to a few dozen frames each.
+constexpr std::uint32_t kMaxEntries = 4096;
+constexpr std::size_t kMaxSizesShown = 16;
+
+}  // namespace
+
+void AnalyseXcursor(ident::FileContext& info) {
+  const std::int64_t size = info.entry.size;
+  std::array<unsigned char, 16> header{};
+  std::uint32_t count = 0;
+  std::int64_t table = 0;
+  if (ReadInside(info.file, size, 0, header.data(), header.size())) {
+    table = support::Le32(header.data() + kHeaderSizeField);
+    count = std::min(support::Le32(header.data() + kCountField), kMaxEntries);
+  }
+  // The entries that lie inside the file, read at once.
+  if (table >= 0 && table < size) {
+    count = static_cast<std::uint32_t>(std::min<std::int64_t>(count, (size - table) / kEntrySize));
+  } else {
+    count = 0;
+  }
+  std::vector<unsigned char> entries(std::size_t{count} * kEntrySize);
+  if (count > 0 && !ReadInside(info.file, size, table, entries.data(), entries.size())) count = 0;
+  std::vector<std::uint32_t> sizes;
+  std::uint32_t pictures = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const unsigned char* entry = entries.data() + std::size_t{i} * kEntrySize;
+    if (support::Le32(entry) != kImageType) continue;
+    ++pictures;
+    const std::uint32_t nominal = support::Le32(entry + 4);
+    if (std::find(sizes.begin(), sizes.end(), nominal) == sizes.end()) sizes.push_back(nominal);
+  }
+  std::sort(sizes.begin(), sizes.end());
+
+  WriteCategory(ident::CatGraphics);
+  support::Write(texts::TodayXcursor);
+  if (!sizes.empty()) {
+    support::Write(texts::TodaySizes);
+    for (std::size_t i = 0; i < sizes.size() && i < kMaxSizesShown; ++i) {
+      if (i > 0) support::Write(",");
+      support::WriteInt(sizes[i]);
+    }
+    support::Write(", ");
+    support::WriteInt(pictures);
+    support::Write(texts::TodayFrames);
+  }
+}
+
+}  // namespace kavelin::media
