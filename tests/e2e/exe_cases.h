@@ -20,7 +20,10 @@ struct ExeCase {
           std::string englishOutput = {}, std::vector<std::string> runOptions = {},
           int exit = 0)
       : name(std::move(caseName)), bytes(std::move(fixture)), german(std::move(germanOutput)),
-        english(std::move(englishOutput)), options(std::move(runOptions)), exitCode(exit) {}
+        english(std::move(englishOutput)), options(std::move(runOptions)), exitCode(exit) {
+    // An error field on the line ends the run with exit code 2.
+    if (german.find(" ---DOS-Fehler: ") != std::string::npos) exitCode = 2;
+  }
   std::string name;
   std::string bytes;
   std::string german;   // UTF-8; lines after the first are joined by CR LF
