@@ -3,6 +3,8 @@
 // walk of the signature table's last rows.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@ namespace {
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
+
+std::string ArchiveFixture(const std::string& name) {
+  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/archive/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A DOS header up to the relocation table offset (28 bytes):
 // 512 * pages + lastPage + 16 * minExtra - table - 4 * relocations is the
@@ -135,6 +143,12 @@ std::vector<ExeCase> DosExeCases() {
       {"DietAndLz91", WithCode(Mz(28).At(28, "LZ91"), kDiet120),
        " Prog. - DOS (EXE)-gepackt (<= Diet 1.20)-gepackt (LZ91)-Min.LadeGröße:1,352",
        " Exec. - DOS (EXE)-compressed (<= Diet 1.20)-compressed (LZ91)-Min.Loadsize:1,352"},
+      // Self-extractors: the archive behind the program goes to its lister
+      // with its offset; a self-extracting ZIP is an archive by its category
+      // too, so the line ends with the category word.
+      {"ZipSfx", Mz(30).At(50, "PKWARE Inc").PadTo(0x600).Text(ArchiveFixture("plain.zip")).data,
+       " Archiv - Zip - SFX -  3 Dateien   4.5%  Größe: 285 / 6,374 Archiv -",
+       " Archive - Zip - SFX -  3 Files     4.5%  Sizes: 285 / 6,374 Archive -"},
       // Self-extractors whose archive is damaged or missing.
       {"ZipSfxWithoutArchive", Mz(30).At(50, "PKWARE Inc").PadTo(2000).data,
        " Archiv - PKZip-Selfextract-defekt/corrupted?"},
