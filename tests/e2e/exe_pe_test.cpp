@@ -4,7 +4,9 @@
 // damaged section tables.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/exe_cases.h"
@@ -57,17 +59,36 @@ Bytes PeFile(const PeSpec& pe) {
 
 std::string Pe(const PeSpec& spec) { return PeFile(spec).data; }
 
-// A 16-bit version block at 600h with a description and a file version.
-std::string WideVersion() {
-  auto wide = [](const std::string& text) {
-    Bytes out;
-    for (char c : text) out.Byte(static_cast<unsigned char>(c)).Byte(0);
-    return out.Zeros(2).data;
-  };
-  return Bytes().Le16(0x200).Le16(52).Le16(0).Text(wide("VS_VERSION_INFO")).Zeros(2)
-      .Zeros(52).PadTo(0x60).Le16(0x50).Le16(0x10).Le16(1).Text(wide("FileDescription"))
-      .Zeros(2).Text(wide("Kavelin Wide")).PadTo(0xB0).Le16(0x30).Le16(6).Le16(1)
-      .Text(wide("FileVersion")).Zeros(2).Text(wide("1.2.3")).data;
+std::string Wide(const std::string& text) {
+  Bytes out;
+  for (char c : text) out.Byte(static_cast<unsigned char>(c)).Byte(0);
+  return out.Zeros(2).data;
+}
+
+// A version block with 16-bit keys and texts: the root, a description and
+// the file version.
+std::string WideBlock(const std::string& description, const std::string& version) {
+  return Bytes().Le16(0x200).Le16(52).Le16(0).Text(Wide("VS_VERSION_INFO")).Zeros(2).Zeros(52)
+      .PadTo(0x60).Le16(0x50).Le16(0x10).Le16(1).Text(Wide("FileDescription")).Zeros(2)
+      .Text(Wide(description)).PadTo(0xB0).Le16(0x30).Le16(6).Le16(1).Text(Wide("FileVersion"))
+      .Zeros(2).Text(Wide(version)).data;
+}
+
+// The same with 8-bit keys and texts.
+std::string NarrowBlock(const std::string& description, const std::string& version) {
+  return Bytes().Le16(0x100).Le16(52).Text("VS_VERSION_INFO").Byte(0).Zeros(52).PadTo(0x60)
+      .Le16(0x30).Le16(0x10).Text("FileDescription").Byte(0).Text(description).Byte(0).PadTo(0xA0)
+      .Le16(0x20).Le16(6).Text("FileVersion").Byte(0).Text(version).Byte(0).data;
+}
+
+std::string WideVersion() { return WideBlock("Kavelin Wide", "1.2.3"); }
+
+// A PE file of 100,000 bytes with version blocks at the given offsets.
+std::string LargePe(std::initializer_list<std::pair<unsigned, std::string>> blocks) {
+  Bytes file = PeFile({});
+  file.PadTo(100000);
+  for (const auto& [offset, block] : blocks) file.At(offset, block);
+  return file.data;
 }
 
 std::vector<ExeCase> PeCases() {
@@ -151,6 +172,30 @@ std::vector<ExeCase> PeCases() {
                                 .Le16(0x24).Le16(0xC).Text("ProductName").Byte(0)
                                 .Text("Kavelin Product").Byte(0).data).data,
        " Prog. - Win32 i386 \"Kavelin Product\""},
+      // The windows: the last 50,000 bytes before the first 20,000, 16-bit
+      // keys before 8-bit ones, the whole file last.
+      {"TailBeforeHead",
+       LargePe({{0x1000, WideBlock("Head", "1")}, {90000, WideBlock("Tail", "2")}}),
+       " Prog. - Win32 i386 \"Tail\" Vers.2"},
+      {"WideHeadBeforeNarrowTail",
+       LargePe({{0x1000, WideBlock("Wide head", "1")}, {90000, NarrowBlock("Narrow tail", "2")}}),
+       " Prog. - Win32 i386 \"Wide head\" Vers.1"},
+      {"NarrowTailBeforeNarrowHead",
+       LargePe({{0x1000, NarrowBlock("Narrow head", "1")}, {90000, NarrowBlock("Narrow tail", "2")}}),
+       " Prog. - Win32 i386 \"Narrow tail\" Vers.2"},
+      {"MiddleByTheWholeFile", LargePe({{40000, WideBlock("Middle", "3")}}),
+       " Prog. - Win32 i386 \"Middle\" Vers.3"},
+      {"NarrowMiddleLast",
+       LargePe({{30000, NarrowBlock("Narrow middle", "4")}, {40000, WideBlock("Wide middle", "3")}}),
+       " Prog. - Win32 i386 \"Wide middle\" Vers.3"},
+      // A string key far behind the root key is not looked for (the search
+      // reads one block of 5,000 bytes from the root key on).
+      {"DescriptionTooFar",
+       LargePe({{90000, Bytes{WideBlock("Unseen", "5")}.At(0x60, std::string(0x50, '\0'))
+                            .At(0x1400, Bytes().Le16(0x50).Le16(0x10).Le16(1)
+                                           .Text(Wide("FileDescription")).Zeros(2)
+                                           .Text(Wide("Too far")).data).data}}),
+       " Prog. - Win32 i386 Vers.5"},
       // A section count far beyond the file: the walk ends with the count.
       {"SectionCountBeyondTheFile", Bytes{Pe({})}.At(kPe + 6, Bytes().Le16(0xFFFF).data).data,
        " Prog. - Win32 i386"},
