@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "archive/arj.h"
+#include "archive/lha.h"
 #include "archive/zip.h"
 #include "exe/le.h"
 #include "exe/lx.h"
@@ -47,18 +49,6 @@ using support::Le16;
 using support::Le32;
 using support::MatchTextN;
 using support::Text;
-
-// ---------------------------------------------------------------------------
-// WAITING for the ARJ and LHA listers: the self-extractor handover calls
-// archive::ListArj and archive::ListLha with the offset of the archive
-// inside the program. Until they are part of the program these stand-ins
-// keep the decisions of the DOS analyser in place: the ARJ stand-in lists
-// nothing, the LHA stand-in finds no archive.
-namespace waiting {
-void ListArj(ident::FileContext&, std::int64_t) {}
-bool ListLha(ident::FileContext&, std::int64_t) { return false; }
-}  // namespace waiting
-// ---------------------------------------------------------------------------
 
 namespace {
 
@@ -147,7 +137,7 @@ bool HandOverSfx(ident::FileContext& info, const unsigned char* header, std::uin
     const std::int64_t arj = notice::FindNearStart(info, kArjSfxScan, "\x60\xEA"sv);
     if (arj < 0) return false;
     if (support::ReadWordAt(info.file, arj + 2) <= kMaxArjHeaderSize) {
-      waiting::ListArj(info, arj);
+      archive::ListArj(info, arj);
       return true;
     }
     // The program texts follow behind this one.
@@ -157,7 +147,7 @@ bool HandOverSfx(ident::FileContext& info, const unsigned char* header, std::uin
   if (Le16(header + kRelocationCount) == 0 && MatchTextN(header + kOemId, "LHA's", 5)) {
     const std::int64_t method = notice::FindNearStart(info, kLhaSfxScan, "-lh");
     // "-lh" never stands in the first two bytes, which are "MZ".
-    if (method >= 2 && waiting::ListLha(info, method - 2)) return true;
+    if (method >= 2 && archive::ListLha(info, method - 2)) return true;
     info.category = ident::CatArchive;
     info.description = "LhArc - SFX - defekt/corrupted? - ";
     AppendText(info.description, support::BytesText(header + kOemId, kLhaShownBytes));

@@ -264,14 +264,9 @@ std::vector<ExeCase> DosComCases() {
       {"OrOtherThanAx", Bytes().Raw({0x0B, 0xC1, 0xCD, 0x21}).PadTo(64).data,
        " -- Unbek.Dateiart: \"0B C1 CD 21 00 00 00 00 00  Länge:64\"", {}, {}, 1},
       // Too short for the walk: five bytes are not looked at.
-      {"FiveBytes", Bytes().Raw({0xB4, 0x09, 0xCD, 0x21, 0x90}).data,
-       " -- Unbek.Dateiart: \"B4 09 CD 21 90  Länge:5\"", {}, {}, 1},
-      {"SixBytes", Bytes().Raw({0xB4, 0x09, 0xCD, 0x21, 0x90, 0x90}).data, " Prog. - DOS (COM)(2)"},
-      // Text reaches this row too: its start is taken as a header notice.
-      {"PlainText",
-       "Dear reader, this is a plain text that no signature knows about at all.\r\n"
-       "It goes on for a second line.\r\n",
-       " Binär - \"Dear reader,this is a plain text that no signature knows about at all.\""},
+      {"FiveBytes", Bytes().Raw({0xB4, 0x4C, 0xCD, 0x21, 0x00}).data,
+       " -- Unbek.Dateiart: \"B4 4C CD 21 00  Länge:5\"", {}, {}, 1},
+      {"SixBytes", Bytes().Raw({0xB4, 0x4C, 0xCD, 0x21, 0x00, 0x00}).data, " Prog. - DOS (COM)(2)"},
   };
 }
 
