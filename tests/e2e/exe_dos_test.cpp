@@ -149,6 +149,13 @@ std::vector<ExeCase> DosExeCases() {
       {"ZipSfx", Mz(30).At(50, "PKWARE Inc").PadTo(0x600).Text(ArchiveFixture("plain.zip")).data,
        " Archiv - Zip - SFX -  3 Dateien   4.5%  Größe: 285 / 6,374 Archiv -",
        " Archive - Zip - SFX -  3 Files     4.5%  Sizes: 285 / 6,374 Archive -"},
+      {"ArjSfx", Mz(28).At(28, "RJSX").PadTo(0x600).Text(ArchiveFixture("arj_plain.arj")).data,
+       " Archiv - ARJ - SFX -  3 Dateien  48.4%  Größe: 761 / 1,573UNIX",
+       " Archive - ARJ - SFX -  3 Files    48.4%  Sizes: 761 / 1,573UNIX"},
+      {"LhaSfx",
+       Mz(28).At(36, "LHA's SFX 2.13S").PadTo(0x600).Text(ArchiveFixture("lha_level0.lzh")).data,
+       " Archiv - LHA,SFX(5) -   3 Dateien  48.9%  Größe: 769 / 1,573",
+       " Archive - LHA,SFX(5) -   3 Files    48.9%  Sizes: 769 / 1,573"},
       // Self-extractors whose archive is damaged or missing.
       {"ZipSfxWithoutArchive", Mz(30).At(50, "PKWARE Inc").PadTo(2000).data,
        " Archiv - PKZip-Selfextract-defekt/corrupted?"},
