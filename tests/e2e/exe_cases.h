@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/fuzz_seeds.h"
 #include "e2e/run_program.h"
 
 namespace kavelin::e2e {
@@ -75,6 +76,18 @@ inline std::string EnglishOfExe(std::string text) {
 // Runs the case in both editions and compares the whole output of the file
 // and the exit code.
 inline void ExpectExeCase(const ExeCase& c) {
+  if (FuzzSeedDirectory() != nullptr) {
+    // The fuzzer's option bits: 1 -r, 2 -b, 4 -v, 8 -a, 32 -l and -m.
+    unsigned char options = 0;
+    for (const std::string& option : c.options) {
+      if (option == "-r") options |= 1;
+      if (option == "-b") options |= 2;
+      if (option == "-v") options |= 4;
+      if (option.starts_with("-a")) options |= 8;
+      if (option == "-m") options |= 32;
+    }
+    WriteFuzzSeed("exe-" + c.name, options, c.bytes);
+  }
   TempTree tree;
   tree.Write("a.bin", c.bytes);
   std::vector<std::string> args = c.options;
