@@ -18,7 +18,7 @@ using namespace std::string_literals;
 //   80h   NE header       C0h resident names   E0h module references
 //   F0h   imported names  100h resource table  300h non-resident names
 //   400h  version resource (data offset 40h in 16-byte units)
-struct NeSpec {
+struct NeLayout {
   unsigned os = 2;
   unsigned flags = 0x0300;  // program flags in the low byte, application flags in the high
   unsigned further = 0;
@@ -38,7 +38,7 @@ std::string VersionResource() {
       .Zeros(4).Le16(0).data;
 }
 
-std::string NeFile(const NeSpec& ne) {
+std::string NeFile(const NeLayout& ne) {
   Bytes file;
   file.Text("MZ").Le16(0x80).Le16(1).Zeros(18).Le16(0x40).PadTo(60).Le32(kNe);
   Bytes header;
@@ -73,10 +73,10 @@ std::string NeFile(const NeSpec& ne) {
   return file.PadTo(0x600).data;
 }
 
-NeSpec With(void (*change)(NeSpec&)) {
-  NeSpec spec;
-  change(spec);
-  return spec;
+NeLayout With(void (*change)(NeLayout&)) {
+  NeLayout layout;
+  change(layout);
+  return layout;
 }
 
 std::vector<ExeCase> NeCases() {
@@ -84,52 +84,52 @@ std::vector<ExeCase> NeCases() {
       {"WindowsProgram", NeFile({}),
        " Prog. - Win 3.10 GUI \"Kavelin Test Program / Kavelin NE Tool\" Vers.3.10 build 7"},
       // Without version strings the fixed version stands.
-      {"FixedVersion", NeFile(With([](NeSpec& s) { s.strings = false; })),
+      {"FixedVersion", NeFile(With([](NeLayout& s) { s.strings = false; })),
        " Prog. - Win 3.10 GUI \"Kavelin Test Program\" Vers.3.10.0.103"},
       // Under -b no version strings are searched.
       {"FixedVersionUnderB", NeFile({}), " Prog. - Win 3.10 GUI \"Kavelin Test Program\" Vers.3.10.0.103",
        {}, {"-b"}},
       // Another alignment shift skips the resource walk.
-      {"OtherShift", NeFile(With([](NeSpec& s) { s.shift = 3; s.strings = false; })),
+      {"OtherShift", NeFile(With([](NeLayout& s) { s.shift = 3; s.strings = false; })),
        " Prog. - Win 3.10 GUI \"Kavelin Test Program\""},
-      {"BoundOs2", NeFile(With([](NeSpec& s) { s.os = 1; s.flags = 0x0A00; s.description = ""; })),
+      {"BoundOs2", NeFile(With([](NeLayout& s) { s.os = 1; s.flags = 0x0A00; s.description = ""; })),
        " Prog. - OS/2 & DOS Flag:10 \"Kavelin NE Tool\" Vers.3.10 build 7"},
       {"ProcessorFlags",
-       NeFile(With([](NeSpec& s) { s.os = 1; s.flags = 0x02A0; s.strings = false; })),
+       NeFile(With([](NeLayout& s) { s.os = 1; s.flags = 0x02A0; s.strings = false; })),
        " Prog. - OS/2 i286 req.80x87 req.Textmodus \"Kavelin Test Program\" Vers.3.10.0.103",
        " Exec. - OS/2 i286 req.80x87 req.Textmode \"Kavelin Test Program\" Vers.3.10.0.103"},
       {"AllProcessorFlags",
-       NeFile(With([](NeSpec& s) { s.os = 1; s.flags = 0x83F0; s.strings = false; })),
+       NeFile(With([](NeLayout& s) { s.os = 1; s.flags = 0x83F0; s.strings = false; })),
        " Prog. - OS/2 i86 req.i286 req.i386 req.80x87 req. \"Kavelin Test Program\" Vers.3.10.0.103"},
       {"LongNames",
-       NeFile(With([](NeSpec& s) { s.os = 1; s.further = 1; s.flags = 0x8000; s.strings = false; })),
+       NeFile(With([](NeLayout& s) { s.os = 1; s.further = 1; s.flags = 0x8000; s.strings = false; })),
        " Prog. - OS/2 lange Datein.Treiber \"Kavelin Test Program\" Vers.3.10.0.103",
        " Exec. - OS/2 long filename driver \"Kavelin Test Program\" Vers.3.10.0.103"},
-      {"LibraryFlag82", NeFile(With([](NeSpec& s) { s.flags = 0x8200; s.strings = false; })),
+      {"LibraryFlag82", NeFile(With([](NeLayout& s) { s.flags = 0x8200; s.strings = false; })),
        " Prog. - Win 3.10 Flag:130 \"Kavelin Test Program\" Vers.3.10.0.103"},
-      {"Dos4", NeFile(With([](NeSpec& s) { s.os = 3; s.flags = 0x0200; s.strings = false; })),
+      {"Dos4", NeFile(With([](NeLayout& s) { s.os = 3; s.flags = 0x0200; s.strings = false; })),
        " Prog. - DOS 4.0 Textmodus \"Kavelin Test Program\" Vers.3.10.0.103",
        " Exec. - DOS 4.0 Textmode \"Kavelin Test Program\" Vers.3.10.0.103"},
-      {"Windows386", NeFile(With([](NeSpec& s) { s.os = 4; s.strings = false; })),
+      {"Windows386", NeFile(With([](NeLayout& s) { s.os = 4; s.strings = false; })),
        " Prog. - Windows 386 GUI \"Kavelin Test Program\" Vers.3.10.0.103"},
-      {"Dpmi", NeFile(With([](NeSpec& s) { s.os = 5; s.strings = false; })),
+      {"Dpmi", NeFile(With([](NeLayout& s) { s.os = 5; s.strings = false; })),
        " Prog. - DOS DPMI?(5)GUI \"Kavelin Test Program\" Vers.3.10.0.103"},
-      {"Zortech", NeFile(With([](NeSpec& s) { s.os = 64; s.strings = false; })),
+      {"Zortech", NeFile(With([](NeLayout& s) { s.os = 64; s.strings = false; })),
        " Prog. - DOS (Zortech Extender)GUI \"Kavelin Test Program\" Vers.3.10.0.103"},
-      {"OtherOs", NeFile(With([](NeSpec& s) { s.os = 9; s.strings = false; })),
+      {"OtherOs", NeFile(With([](NeLayout& s) { s.os = 9; s.strings = false; })),
        " Prog. - OS?:9 GUI \"Kavelin Test Program\" Vers.3.10.0.103"},
       {"Modules", NeFile({}),
        " Prog. - Win 3.10 GUI \"Kavelin Test Program / Kavelin NE Tool\" Vers.3.10 build 7 / "
        "ModuleName: KAVAPP, Req: KERNEL USER",
        {}, {"-m"}},
-      {"ModulesNoImports", NeFile(With([](NeSpec& s) { s.imports.clear(); s.strings = false; })),
+      {"ModulesNoImports", NeFile(With([](NeLayout& s) { s.imports.clear(); s.strings = false; })),
        " Prog. - Win 3.10 GUI \"Kavelin Test Program\" Vers.3.10.0.103 / ModuleName: KAVAPP, Req:",
        {}, {"-m"}},
       // Damaged resource tables. A type with 65535 entries is read up to its
       // 100th; entries whose data lie beyond the file leave the read error,
       // which is noted with the file's name.
       {"ResourceTypeWith65535Entries",
-       NeFile(With([](NeSpec& s) {
+       NeFile(With([](NeLayout& s) {
          s.resources = Bytes().Le16(0x8010).Le16(0xFFFF).Zeros(4).data;
          s.strings = false;
        })),
@@ -139,7 +139,7 @@ std::vector<ExeCase> NeCases() {
       // The file ends inside the resource table.
       {"ResourcesCutByTheEnd", NeFile({}).substr(0, 0x110), " Prog. - Win 3.10 GUI"},
       {"ResourceEntriesPastTheEnd",
-       Bytes{NeFile(With([](NeSpec& s) {
+       Bytes{NeFile(With([](NeLayout& s) {
          s.resources = Bytes().Le16(0x8010).Le16(50).Zeros(4).data;
        }))}.PadTo(0x180).data,
        " Prog. - Win 3.10 GUI ---DOS-Fehler: Lesefehler von Diskette/Platte a.bin",
@@ -147,7 +147,7 @@ std::vector<ExeCase> NeCases() {
       // A version entry whose data lies beyond the file, and one that points
       // at the resource table itself.
       {"VersionBeyondTheFile",
-       NeFile(With([](NeSpec& s) {
+       NeFile(With([](NeLayout& s) {
          s.resources = Bytes().Le16(0x8010).Le16(2).Zeros(4).Le16(0xFFFF).Zeros(10).Le16(0x10)
                            .Zeros(10).Le16(0).data;
          s.strings = false;
@@ -157,7 +157,7 @@ std::vector<ExeCase> NeCases() {
        " Exec. - Win 3.10 GUI \"Kavelin Test Program\" ---DOS-Error: (Nr.100) a.bin"},
       // A table offset beyond the file, and a non-resident table beyond it.
       {"TablesBeyondTheFile",
-       Bytes{NeFile(With([](NeSpec& s) { s.strings = false; }))}
+       Bytes{NeFile(With([](NeLayout& s) { s.strings = false; }))}
            .At(kNe + 36, Bytes().Le16(0xFF00).data).At(kNe + 44, Bytes().Le32(0x7FFFFFF0).data).data,
        " Prog. - Win 3.10 GUI"},
       // The NE header is cut short by the end of the file.

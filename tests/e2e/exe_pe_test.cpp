@@ -23,7 +23,7 @@ struct Section {
   unsigned rawData;
 };
 
-struct PeSpec {
+struct PeLayout {
   unsigned machine = 0x14C;
   unsigned subsystem = 2;
   bool image64 = false;
@@ -36,7 +36,7 @@ struct PeSpec {
 
 // A DOS stub, the PE header at 80h, sections behind it; the file is 800h
 // bytes long and the caller puts data from 200h on.
-Bytes PeFile(const PeSpec& pe) {
+Bytes PeFile(const PeLayout& pe) {
   const unsigned optionalSize = pe.optionalSize != 0 ? pe.optionalSize : pe.image64 ? 240 : 224;
   const unsigned directories = pe.image64 ? 136 : 120;
   Bytes file;
@@ -57,7 +57,7 @@ Bytes PeFile(const PeSpec& pe) {
   return file.PadTo(0x800);
 }
 
-std::string Pe(const PeSpec& spec) { return PeFile(spec).data; }
+std::string Pe(const PeLayout& layout) { return PeFile(layout).data; }
 
 std::string Wide(const std::string& text) {
   Bytes out;
