@@ -5,8 +5,8 @@
 //   2C 31 33 3B 72 73 74 75 8C 86 8E     sub al, xor, cmp, jb/jae/je/jne,
 //   B0 B2 B4                             mov with segments, mov al/dl/ah  2 bytes
 //   CD nn                                int nn (21h and 20h end the walk) 2 bytes
-//   2D 3D A1 B8 B9 BA BB BC BE BF        sub/cmp ax, mov ax/cx/dx/bx/sp/si/di
-//                                        with a 16-bit operand           3 bytes
+//   2D 3D A1 B8 B9 BA BB BC BE BF        sub/cmp ax, mov ax,[m]; mov ax/cx/dx/bx/sp/
+//                                        si/di with a 16-bit operand           3 bytes
 //   2E 89 16 lo hi                       cs: mov [addr], dx               5 bytes
 //   2E xx xx                             other cs: prefixed              3 bytes
 //   0B C0, 8B FB                         or ax,ax; mov di,bx             2 bytes
@@ -16,6 +16,8 @@
 //                                        only as the first instruction)
 // Any other byte ends the walk.
 #include "exe/dos_com.h"
+
+#include <initializer_list>
 
 #include "notice/notice_search.h"
 #include "support/cp850.h"
