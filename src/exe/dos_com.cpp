@@ -1,19 +1,19 @@
 // A COM program has no header: its first byte is its first instruction.
 // The walk decodes the instructions that small programs begin with:
 //
-//   06 0E 07 1E 50 58 48 FA FB FC        push/pop, dec ax, cli/sti/cld   1 byte
-//   2C 31 33 3B 72 73 74 75 8C 86 8E     sub al, xor, cmp, jb/jae/je/jne,
-//   B0 B2 B4                             mov with segments, mov al/dl/ah  2 bytes
-//   CD nn                                int nn (21h and 20h end the walk) 2 bytes
-//   2D 3D A1 B8 B9 BA BB BC BE BF        sub/cmp ax, mov ax,[m]; mov ax/cx/dx/bx/sp/
-//                                        si/di with a 16-bit operand           3 bytes
-//   2E 89 16 lo hi                       cs: mov [addr], dx               5 bytes
-//   2E xx xx                             other cs: prefixed              3 bytes
-//   0B C0, 8B FB                         or ax,ax; mov di,bx             2 bytes
-//   E8 lo hi                             call: followed to its target
-//   EB nn, E9 lo hi                      jmp: followed, counted from the start
-//                                        of the file (the walk expects a jump
-//                                        only as the first instruction)
+//   06 0E 07 1E 50 58 48 FA FB FC   push/pop, dec ax, cli/sti/cld        1 byte
+//   2C 31 33 3B 72 73 74 75 8C 86   sub al, xor, cmp, jb/jae/je/jne,
+//   8E B0 B2 B4                     mov with segments, mov al/dl/ah      2 bytes
+//   CD nn                           int nn (21h and 20h end the walk)    2 bytes
+//   2D 3D A1 B8 B9 BA BB BC BE BF   sub/cmp ax, mov ax,[m], mov of a
+//                                   16-bit value to a register           3 bytes
+//   2E 89 16 lo hi                  cs: mov [m],dx                       5 bytes
+//   2E xx xx                        other cs: prefixed                   3 bytes
+//   0B C0, 8B FB                    or ax,ax; mov di,bx                  2 bytes
+//   E8 lo hi                        call: followed to its target
+//   EB nn, E9 lo hi                 jmp: followed, counted from the start of
+//                                   the file (the walk expects a jump only as
+//                                   the first instruction)
 // Any other byte ends the walk.
 #include "exe/dos_com.h"
 
