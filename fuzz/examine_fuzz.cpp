@@ -1,6 +1,6 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
 // file and examined as a file of the walk would be, with the first byte
-// choosing options: 1 -r, 2 -b, 4 -v, 8 -a, 16 -c, 32 -l, 64 -g, 128 -d
+// choosing options: 1 -r, 2 -b, 4 -v, 8 -a, 16 -c, 32 -l and -m, 64 -g, 128 -d
 // into a directory of the harness (copies of help files' internal files,
 // removed after each input).
 // Build with clang:
@@ -92,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   run::runOptions.verbose = (flags & 4) != 0;
   run::runOptions.listMembers = (flags & 8) != 0;
   run::runOptions.listStructure = (flags & 16) != 0;
-  if ((flags & 32) != 0) run::runOptions.lineWidth = 132;
+  if ((flags & 32) != 0) {
+    // -l and -m: the text line width and the module names of NE programs.
+    run::runOptions.lineWidth = 132;
+    run::runOptions.showModules = true;
+  }
   if ((flags & 64) != 0) {
     // -g: the size column, and 5 columns less for texts.
     run::runOptions.showSize = true;

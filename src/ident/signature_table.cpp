@@ -38,6 +38,11 @@
 #include "docs/truetype.h"
 #include "docs/tzif.h"
 #include "docs/word_write.h"
+#include "exe/dos_com.h"
+#include "exe/dos_exe.h"
+#include "exe/elf.h"
+#include "exe/lx.h"
+#include "exe/omf.h"
 #include "ident/inline_reports.h"
 #include "media/bmp.h"
 #include "media/flac.h"
@@ -153,7 +158,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
 
-  // "MZ": AnalyseDosExe (DOS programs), final.
+  if (Starts(h, "MZ")) return exe::AnalyseDosExe(info);
   if (Starts(h, "\xFF\xFF\xFF\xFF\x14\x00"sv)) return SetResult(info, CatData, "OS/2 - INI-Datei ");
   if (Starts(h, "\xFF\xFF\xFF\xFF"sv) && ReportDeviceDriver(info, h)) return;
   if (Starts(h, "\xF0\x0D"sv)) return SetResult(info, CatDevelopment, "Library (LIB)");
@@ -216,7 +221,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xFF" "WPC"sv)) return ReportWordPerfect(info, h);
   if (Starts(h, "2^\x10\x10"sv)) return SetResult(info, CatText, "Envoy (Novell)");
   if (Starts(h, "\xD0\xCF\x11\xE0"sv)) return docs::AnalyseCompoundDoc(info);
-  // 7F "ELF": AnalyseElf (ELF files), final.
+  if (Starts(h, "\x7F" "ELF"sv)) return exe::AnalyseElf(info);
   if (Starts(h, "FBOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Turbo Pascal) fbov");
   if (Starts(h, "TPOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Borland) tpov");
   if (Starts(h, "TPUQ")) {
@@ -298,8 +303,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x50\xC3"sv)) return docs::AnalyseClipboard(info);
   if (Starts(h, "[v")) return ReportAmiPro(info);
   if (Starts(h, "\x23\x11"sv)) return SetResult(info, CatVideo, "Quicktime (Apple) (ungetestet)");
-  // "LX": AnalyseLx (LX executables), header offset 0, final.
-  // byte 0 = 80h: AnalyseOmf (OMF object files), may decline.
+  if (Starts(h, "LX")) return exe::AnalyseLx(info, 0);
+  if (b[0] == 0x80 && exe::AnalyseOmf(info)) return;
   if (Starts(h, "SWG2")) return ReportStarwriter(info);
   if (Starts(h, "SVGD")) return SetResult(info, CatGraphics, "Stargraph(?)");
   if (Starts(h, "\x00\x00\x04\x00\\rol"sv)) return SetResult(info, CatSound, "Soundblaster (ROL)");
@@ -370,7 +375,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   // Archives, compression and programs:
 
   if (text::ClassifyText(info)) return;
-  // any file: AnalyseDosCom (DOS COM programs), may decline.
+  if (exe::AnalyseDosCom(info)) return;
   if (b[0] > 0x7F && docs::AnalysePgp(info)) return;
   if (media::AnalyseTga(info)) return;
   if (b[2] == 0x02 && b[3] == 0x00 && b[5] == 0x00) {

@@ -268,10 +268,19 @@ Text BufferText(const unsigned char* p, int maxCount) {
 
 int FindInBuffer(const unsigned char* buffer, int length, std::string_view pattern) {
   if (length < 0 || pattern.size() > static_cast<std::size_t>(length)) return -1;
-  int last = length - static_cast<int>(pattern.size());
+  if (pattern.empty()) return 0;
   // A pattern that ends exactly at the end of the buffer counts as well.
-  for (int position = 0; position <= last; ++position) {
-    if (SameBytes(buffer + position, pattern.data(), pattern.size())) return position;
+  // The notice search runs over every file that no signature knows, so the
+  // candidates for the first byte are found with memchr and only they are
+  // compared in full.
+  const unsigned char first = static_cast<unsigned char>(pattern[0]);
+  const unsigned char* const end = buffer + (length - static_cast<int>(pattern.size())) + 1;
+  for (const unsigned char* at = buffer; at < end; ++at) {
+    at = static_cast<const unsigned char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return -1;
+    if (SameBytes(at + 1, pattern.data() + 1, pattern.size() - 1)) {
+      return static_cast<int>(at - buffer);
+    }
   }
   return -1;
 }

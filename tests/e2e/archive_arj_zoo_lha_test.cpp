@@ -556,9 +556,9 @@ TEST(ArchiveWholeOutput, SummaryAddsEveryKind) {
 // A ZOO banner without the ZOO tag is no archive: the table goes on.
 TEST(ArchiveWholeOutput, ZooWithoutTagIsNoArchive) {
   WholeRun run = RunBoth("a.zoo", "ZOO 2.10 Archive.\x1A\0\0"sv, {});
-  EXPECT_EQ(ResultBlock(run.german.out, "a.zoo"),
-            Cp850(" -- Unbek.Dateiart: \"5A 4F 4F 20 32 2E 31 30 20  Länge:20\""));
-  EXPECT_EQ(run.german.exitCode, 1);
+  // No ZOO archive: the COM row takes the banner as a notice at the start.
+  EXPECT_EQ(ResultBlock(run.german.out, "a.zoo"), Cp850(" Binär - \"ZOO 2.10 Archive.\""));
+  EXPECT_EQ(run.german.exitCode, 0);
 }
 
 }  // namespace

@@ -157,8 +157,9 @@ std::vector<DocCase> UnclaimedCases() {
       Unclaimed("FourByteLengthAllOnes", Packet(6, 2, KeyBody(3, 1), 0xFFFFFFFF) + UserId()),
       // A user id with a two-byte length is no user id.
       Unclaimed("UserIdWithTwoByteLength", PublicKey() + UserId(1)),
-      // A trust packet cannot start a file.
-      Unclaimed("TrustFirst", Trust() + UserId()),
+      // A trust packet cannot start a file. (Two of them, and no text that
+      // the notice search of the COM row would take.)
+      Unclaimed("TrustFirst", Trust() + Trust()),
       // A key of unknown length is only one packet.
       Unclaimed("KeyOfUnknownLength", Packet(6, 3, KeyBody(3, 1))),
       // Compressed data with another algorithm.

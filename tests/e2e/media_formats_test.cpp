@@ -79,16 +79,18 @@ std::vector<MediaCase> PictureCases() {
 
       {"PifWindows3", Pif3("Kavelin Editor"),
        " Daten - Programm-Info-File (PIF) Win 3.x \"Kavelin Editor\""},
+      // No PIF: the COM row takes the title behind the first byte as a
+      // notice at the start.
       {"PifWindows3OneByteShort", Pif3("Kavelin Editor").substr(0, 544),
-       " -- Unbek.Dateiart: \"00 5A 4B 61 76 65 6C 69 6E  Länge:544\""},
+       " Binär - \"ZKavelin Editor\""},
       {"PifWindows95", Pif95("Kavelin Shell", "COMMAND.COM", 967),
        " Daten - Programm-Info-File (PIF) Win85 \"Kavelin Shell\",\"COMMAND.COM\""},
       {"PifWindows95Largest", Pif95("Kavelin Shell", "COMMAND.COM", 1110),
        " Daten - Programm-Info-File (PIF) Win85 \"Kavelin Shell\",\"COMMAND.COM\""},
       {"PifWindows95TooLarge", Pif95("Kavelin Shell", "COMMAND.COM", 1111),
-       " -- Unbek.Dateiart: \"00 5A 4B 61 76 65 6C 69 6E  Länge:1111\""},
+       " Binär - \"ZKavelin Shell\""},
       {"PifWindows95TooSmall", Pif95("Kavelin Shell", "COMMAND.COM", 966),
-       " -- Unbek.Dateiart: \"00 5A 4B 61 76 65 6C 69 6E  Länge:966\""},
+       " Binär - \"ZKavelin Shell\""},
       // 545 bytes with both marks: the Windows 3.x form is tried first.
       {"PifBothForms", Pif95("Both", "X.EXE", 545),
        " Daten - Programm-Info-File (PIF) Win 3.x \"Both\""},

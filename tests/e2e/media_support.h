@@ -50,6 +50,7 @@ inline std::string EnglishOf(std::string text) {
       {"Spiel", "Game"},
       {" Länge:", " Len:"},
       {"Unbek.Dateiart:", "Unknown filetype:"},
+      {" Binär -", " Binary -"},
       {"DOS-Fehler: Lesefehler von Diskette/Platte ", "DOS-Error: (Nr.100) "},
   };
   for (const auto& [german, english] : kTexts) {

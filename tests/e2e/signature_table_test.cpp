@@ -426,23 +426,25 @@ std::vector<RowCase> SignatureRows() {
       {"UnknownShort", Bytes().Raw({0x41, 0x01}).data,
        " -- Unbek.Dateiart: \"41 01  Länge:2\"",
        " -- Unknown filetype: \"41 01  Len:2\""},
-      // Without -r the notice in an unknown file stays unread.
-      {"UnknownWithNotice",
-       Bytes().Raw({0x01, 0x02, 0x03}).Zeros(5).Text("KAVDATA.BIN").Byte(0).Text(kNotice).Byte(0)
-           .PadTo(120).data,
-       " -- Unbek.Dateiart: \"01 02 03 00 00 00 00 00 4B  Länge:120\"",
-       " -- Unknown filetype: \"01 02 03 00 00 00 00 00 4B  Len:120\""},
-      {"UnknownWithNoticeSearched",
-       Bytes().Raw({0x01, 0x02, 0x03}).Zeros(5).Text("KAVDATA.BIN").Byte(0).Text(kNotice).Byte(0)
-           .PadTo(120).data,
-       " -- Unbek.Dateiart: \"KAVDATA.BIN (c)1995 Example Corp.\"",
-       " -- Unknown filetype: \"KAVDATA.BIN (c)1995 Example Corp.\"", {"-r"}},
+      // No row knows these bytes, but the COM row searches every file that
+      // reaches it for a notice, with or without -r, and takes it by that.
+      {"NoticeInUnknownBytes",
+       Bytes().Raw({0x01, 0x02, 0x03}).PadTo(100).Text("KAVDATA.BIN").Byte(0).Text(kNotice)
+           .Byte(0).PadTo(200).data,
+       " Binär - \"KAVDATA.BIN (c)1995 Example Corp.\"",
+       " Binary - \"KAVDATA.BIN (c)1995 Example Corp.\""},
+      {"NoticeInUnknownBytesSearched",
+       Bytes().Raw({0x01, 0x02, 0x03}).PadTo(100).Text("KAVDATA.BIN").Byte(0).Text(kNotice)
+           .Byte(0).PadTo(200).data,
+       " Binär - \"KAVDATA.BIN (c)1995 Example Corp.\"",
+       " Binary - \"KAVDATA.BIN (c)1995 Example Corp.\"", {"-r"}},
       // A notice word with nothing but text before it in its block is no
-      // notice: the dump stays.
+      // notice, and a text without a blank is no header notice: the dump
+      // stays.
       {"UnknownNoticeAtStartSearched",
-       Bytes().Text("Copyright Kavelin").Raw({0x01, 0x00}).PadTo(64).data,
-       " -- Unbek.Dateiart: \"43 6F 70 79 72 69 67 68 74  Länge:64\"",
-       " -- Unknown filetype: \"43 6F 70 79 72 69 67 68 74  Len:64\"", {"-r"}},
+       Bytes().Text("CopyrightKavelin").Fill(60, 'k').Raw({0x01, 0x00}).PadTo(100).data,
+       " -- Unbek.Dateiart: \"43 6F 70 79 72 69 67 68 74  Länge:100\"",
+       " -- Unknown filetype: \"43 6F 70 79 72 69 67 68 74  Len:100\"", {"-r"}},
   };
 }
 
@@ -532,26 +534,24 @@ std::string DirectoryHeader(const std::string& dir, const std::string& summary) 
   return "\r\n*** " + dir + " *** " + summary + "\r\n";
 }
 
-// -r on a file that no row knows: the notice replaces the dump, and the
-// file counts once among the unknown ones.
-TEST(SignatureTableRun, NoticeSearchOnAnUnknownFile) {
-  const std::string bytes = Bytes().Raw({0x01, 0x02, 0x03}).Zeros(5).Text("KAVDATA.BIN").Byte(0)
-                                .Text(kNotice).Byte(0).PadTo(120).data;
+// A file that no signature knows but that holds a notice is taken by the
+// COM row with its notice (no category of its own), and is no unknown file.
+TEST(SignatureTableRun, NoticeTakesAFileThatNoSignatureKnows) {
+  const std::string bytes = Bytes().Raw({0x01, 0x02, 0x03}).PadTo(100).Text("KAVDATA.BIN").Byte(0)
+                                .Text(kNotice).Byte(0).PadTo(200).data;
   WholeRun run = RunBoth(bytes, {"-r"});
-  EXPECT_EQ(run.germanExit, 1);
+  EXPECT_EQ(run.germanExit, 0);
   EXPECT_EQ(run.german,
-            Opening(kGerman) + DirectoryHeader(run.dir, "1 Datei - 120 Byte") + kNameColumn +
-                " -- Unbek.Dateiart: \"KAVDATA.BIN (c)1995 Example Corp.\"\r\n" + kRule +
-                Cp850(" 1 Datei mit 120 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
-                " 1 Datei mit 120 Bytes in 1 Verzeichnis untersucht\r\n"
-                " Davon 1 unbekannte Dateien\r\n");
-  EXPECT_EQ(run.englishExit, 1);
+            Opening(kGerman) + DirectoryHeader(run.dir, "1 Datei - 200 Byte") + kNameColumn +
+                Cp850(" Binär - \"KAVDATA.BIN (c)1995 Example Corp.\"\r\n") + kRule +
+                Cp850(" 1 Datei mit 200 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
+                " 1 Datei mit 200 Bytes in 1 Verzeichnis untersucht\r\n");
+  EXPECT_EQ(run.englishExit, 0);
   EXPECT_EQ(run.english,
-            Opening(kEnglish) + DirectoryHeader(run.dir, "1 File - 120 Byte") + kNameColumn +
-                " -- Unknown filetype: \"KAVDATA.BIN (c)1995 Example Corp.\"\r\n" + kRule +
-                " 1 file with 120 bytes in 1 directory found\r\n"
-                " 1 file with 120 bytes in 1 directory scanned\r\n"
-                " There are 1 unknown Files\r\n");
+            Opening(kEnglish) + DirectoryHeader(run.dir, "1 File - 200 Byte") + kNameColumn +
+                " Binary - \"KAVDATA.BIN (c)1995 Example Corp.\"\r\n" + kRule +
+                " 1 file with 200 bytes in 1 directory found\r\n"
+                " 1 file with 200 bytes in 1 directory scanned\r\n");
 }
 
 // The play time of an animation goes into the totals.
@@ -588,8 +588,7 @@ TEST(SignatureTableRun, InlineGifReportWholeOutput) {
 TEST(SignatureTableRun, UnknownFilesCountOnceEach) {
   TempTree tree;
   tree.Write("a.bin", Bytes().Raw({0x41, 0x01}).data);
-  tree.Write("b.bin", Bytes().Raw({0x01, 0x02, 0x03}).Zeros(5).Text("KAVDATA.BIN").Byte(0)
-                          .Text(kNotice).Byte(0).PadTo(120).data);
+  tree.Write("b.bin", Bytes().Raw({0x01, 0x02, 0x03}).PadTo(120).data);
   tree.Write("c.bin", "GIF87a");
   RunResult run = RunProgram(kGerman, {"-r", "*.bin"}, tree.root);
   EXPECT_EQ(run.exitCode, 1);

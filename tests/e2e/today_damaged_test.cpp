@@ -38,6 +38,7 @@ std::string TodayEnglish(std::string text) {
       {"Zeitzonen-Info", "Time zone information"}, {" Version ", " version "},
       {" Wechsel", " transitions"}, {" Tabellen", " tables"}, {" Seiten zu", " pages of"},
       {" Byte,", " bytes,"}, {"Unbek.Dateiart:", "Unknown filetype:"}, {" Länge:", " Len:"},
+      {" Binär -", " Binary -"},
   };
   for (const auto& [german, english] : kTexts) {
     for (std::size_t at = text.find(german); at != std::string::npos;
@@ -229,8 +230,9 @@ std::vector<MediaCase> DamagedCases() {
             " Geräusch - MPEG Audio (MP3)"),
       Today("Id3BeforeFlac", Id3(10) + FlacStreamInfo(44100, 2, 16, 88200),
             " Geräusch - Free Lossless Audio Codec (FLAC) Abtastr.:44100-16 Bit Stereo Dauer:2.00s"),
+      // No tag: the COM row takes the words behind it as a notice at the start.
       Today("Id3SizeNotSevenBit", "ID3\x04\x00\x00\x00\x00\x80\x00 plain words follow here"s,
-            " -- Unbek.Dateiart: \"49 44 33 04 00 00 00 00 80  Länge:34\""),
+            " Binär - \"plain words follow here\""),
       Today("MpegFrameWithoutSuccessor", Mp3Frame() + "not a frame",
             " -- Unbek.Dateiart: \"FF FB 90 C0 00 00 00 00 00  Länge:428\""),
       Today("MpegTwoFrames", Mp3Frame() + Mp3Frame(),

@@ -46,6 +46,7 @@ std::string EnglishOf(std::string text) {
       {" Dateien ", " Files   "},        {"%  Größe: ", "%  Sizes: "},
       {" Länge:", " Len:"},              {"Unbek.Dateiart:", "Unknown filetype:"},
       {"DOS-Fehler: Lesefehler von Diskette/Platte", "DOS-Error: (Nr.100)"},
+      {" Binär -", " Binary -"},
   };
   for (const auto& [german, english] : kWords) {
     for (std::size_t at = text.find(german); at != std::string::npos;
@@ -229,9 +230,8 @@ std::vector<ListerCase> ListerCases() {
       {"ArcWithoutEndMark", members.substr(0, members.size() - 2), {},
        " Archiv - ARC -  3 Dateien  22.6%  Größe: 1,441 / 6,374"},
       // A first member that is only stored: no ARC archive; the later rows
-      // take the file.
-      {"ArcFirstMemberStored", Fixture("stored.arc"), {},
-       " -- Unbek.Dateiart: \"1A 02 74 69 6E 79 2E 74 78  Länge:34\"", 1},
+      // take the file (the COM row, by the member name at its start).
+      {"ArcFirstMemberStored", Fixture("stored.arc"), {}, " Binär - \"tiny.txt\""},
       // Crunched (8) counts as well; a name filling all 13 bytes stops there.
       {"ArcCrunchedFullName",
        ArcEnd(ArcMember(ArcMember({}, 8, "ABCDEFGHIJKLM", 4, 10), 2, "B.TXT", 3, 3)), {"-a"},

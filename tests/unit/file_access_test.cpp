@@ -254,6 +254,12 @@ TEST(FindInBuffer, FindsAPatternEndingAtTheEndOfTheBuffer) {
       {"pk PK", "PK", 3},   // case matters
       {"abc", "z", -1},
       {"", "a", -1},
+      // The first byte found again and again before the whole pattern.
+      {"opyopyrighopyright", "opyright", 10},
+      {"aaab", "aab", 1},
+      {"aaaa", "aab", -1},
+      {"ab", "", 0},
+      {std::string("\0\0K\0", 4), std::string("K\0", 2), 2},
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> bytes = Bytes(c.buffer);
