@@ -15,7 +15,7 @@ namespace kavelin::e2e {
 inline const char* FuzzSeedDirectory() { return std::getenv("KAVELIN_SEED_DIR"); }
 
 // Option bits of the fuzzer's first byte.
-constexpr unsigned char kFuzzListStructure = 0x08;  // -c
+constexpr unsigned char kFuzzListStructure = 0x10;  // -c
 
 inline void WriteFuzzSeed(const std::string& name, unsigned char options, std::string_view bytes) {
   const std::filesystem::path path = std::filesystem::path(FuzzSeedDirectory()) / name;
