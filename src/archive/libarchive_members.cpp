@@ -19,7 +19,6 @@
 #include <archive_entry.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -123,15 +122,15 @@ bool EnableFormats(struct archive* a, MemberSource source) {
   return ok;
 }
 
-// The library reports a broken or cut archive with the code it calls
-// ARCHIVE_ERRNO_FILE_FORMAT, which is EILSEQ on Linux; its other codes mean
-// a variant or feature that it does not read.
-constexpr int kFileFormatError = EILSEQ;
-
-WalkEnd FailureEnd(struct archive* a) {
-  if (archive_read_has_encrypted_entries(a) > 0) return WalkEnd::Encrypted;
-  if (archive_errno(a) == kFileFormatError) return WalkEnd::Damaged;
-  return WalkEnd::Unreadable;
+// A walk that fails is taken for a damaged archive: the library's codes do
+// not tell a cut or broken archive from a variant it does not read (7z and
+// RAR report both alike), and an archive it cannot read is one that nobody
+// here can look into. Only encryption is told apart. The library may be
+// asked about encryption only once the archive is open: before that it has
+// chosen no format to ask (and the question crashes).
+WalkEnd FailureEnd(struct archive* a, bool opened) {
+  if (opened && archive_read_has_encrypted_entries(a) > 0) return WalkEnd::Encrypted;
+  return WalkEnd::Damaged;
 }
 
 // The member's name as stored; libarchive converts names kept in UTF-16 or
@@ -160,7 +159,7 @@ WalkEnd PassData(struct archive* a) {
   for (;;) {
     const int status = archive_read_data_block(a, &buffer, &length, &offset);
     if (status == ARCHIVE_EOF) return WalkEnd::Complete;
-    if (status < ARCHIVE_WARN) return FailureEnd(a);
+    if (status < ARCHIVE_WARN) return FailureEnd(a, true);
     if (archive_filter_bytes(a, 0) > kMaxBytesPassed) return WalkEnd::TooLarge;
   }
 }
@@ -192,7 +191,7 @@ MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool store
   archive_read_set_skip_callback(a, SkipCallback);
   archive_read_set_seek_callback(a, SeekCallback);
   if (archive_read_open1(a) != ARCHIVE_OK) {
-    walk.end = FailureEnd(a);
+    walk.end = FailureEnd(a, false);
     return walk;
   }
 
@@ -211,7 +210,7 @@ MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool store
     const int status = archive_read_next_header(a, &entry);
     if (status == ARCHIVE_EOF) break;
     if (status < ARCHIVE_WARN) {
-      walk.end = FailureEnd(a);
+      walk.end = FailureEnd(a, true);
       break;
     }
     if (walk.members == 0 && source == MemberSource::CompressedStream &&
