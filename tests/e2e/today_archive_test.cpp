@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -395,6 +396,44 @@ TEST(TodayArchiveBounds, CutArchivesEndCleanly) {
   }
   EXPECT_EQ(lines, static_cast<std::size_t>(files));
   EXPECT_NE(run.out.find(kSummaryRule), std::string::npos);
+}
+
+// -x: each kind is unpacked by the unpacker that the shipped Kavelin.cfg
+// names for its key (bsdtar, unsquashfs), and the unpacked files are
+// examined; the temporary directory is gone afterwards.
+TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEachKind) {
+  TempTree tree;
+  fs::path dl = tree.MakeDir("dl");
+  fs::path tmp = tree.MakeDir("tmp");
+  const char* saved = std::getenv("TMP");
+  const std::string savedTmp = saved != nullptr ? saved : "";
+  setenv("TMP", tmp.c_str(), 1);
+  const std::string temp = fs::canonical(tmp).string() + "/$KAVELIN.1";
+  const struct {
+    const char* fixture;
+    const char* unpacker;
+  } cases[] = {
+      {"t.7z", "bsdtar"},        {"t.tar.xz", "bsdtar"},  {"t.tar.bz2", "bsdtar"},
+      {"t.tar.zst", "bsdtar"},   {"t.tar.lz4", "bsdtar"}, {"t.tar.lz", "bsdtar"},
+      {"newc.cpio", "bsdtar"},   {"demo.rpm", "bsdtar"},  {"t.sqfs", "unsquashfs"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dl);
+    fs::create_directory(dl);
+    fs::copy_file(std::string(KAVELIN_FIXTURES) + "/today-archive/" + c.fixture, dl / c.fixture);
+    RunResult run = RunProgram(kEnglish, {"-x", c.fixture}, dl);
+    EXPECT_EQ(run.exitCode, 0) << c.fixture << run.out;
+    EXPECT_NE(run.out.find(" ------- Extracting with " + std::string(c.unpacker) + " into " + temp),
+              std::string::npos)
+        << c.fixture << run.out;
+    EXPECT_NE(run.out.find("tiny    .txt Text - "), std::string::npos) << c.fixture << run.out;
+    EXPECT_TRUE(fs::is_empty(tmp)) << c.fixture;
+  }
+  if (saved != nullptr) {
+    setenv("TMP", savedTmp.c_str(), 1);
+  } else {
+    unsetenv("TMP");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+// Today's program formats end to end: Mach-O files, WebAssembly binaries and
+// Java class files made by clang, lld, llvm-lipo and javac
+// (tests/fixtures/today-program, with the script that made them), dex files
+// built here from their layout, and damaged forms that each analyser must
+// decline; the result fields of both programs are compared.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/run_program.h"
+#include "e2e/today_fixtures.h"
+
+namespace kavelin::e2e {
+namespace {
+
+const std::string kNameColumn = "a       .bin";
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/today-program/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes behind the name column on the line of a.bin.
+std::string ResultFields(const std::string& out) {
+  const std::string start = "\r\n" + kNameColumn;
+  std::size_t begin = out.find(start);
+  if (begin == std::string::npos) return "<no line>";
+  begin += start.size();
+  std::size_t end = out.find("\r\n", begin);
+  return out.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::string EnglishOf(std::string text) {
+  static const std::pair<std::string, std::string> kWords[] = {
+      {" Progr. ", " Devel. "},
+      {" Prog. ", " Exec. "},
+      {"-Bit ", "-bit "},
+      {"Java-Klasse", "Java class"},
+      {"(Vorschau)", "(preview)"},
+      {"Android-Dalvik", "Android Dalvik"},
+      {"Klasse(n)", "class(es)"},
+      {" Länge:", " Len:"},
+      {"Unbek.Dateiart:", "Unknown filetype:"},
+      {" Binär -", " Binary -"},
+  };
+  for (const auto& [german, english] : kWords) {
+    for (std::size_t at = text.find(german); at != std::string::npos;
+         at = text.find(german, at + english.size())) {
+      text.replace(at, german.size(), english);
+    }
+  }
+  return text;
+}
+
+struct ProgramCase {
+  std::string name;
+  std::string bytes;
+  std::string german;  // in UTF-8; the English fields are EnglishOf (german)
+  int exitCode = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.name; }
+
+// A class file header: magic, minor and major version, constant pool count.
+std::string ClassFile(unsigned minor, unsigned major, unsigned poolCount = 20) {
+  return Bytes().Raw({0xCA, 0xFE, 0xBA, 0xBE}).Be16(minor).Be16(major).Be16(poolCount).Zeros(30).data;
+}
+
+std::string Corrupted(std::string bytes, std::size_t at) {
+  bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
+  return bytes;
+}
+
+std::vector<ProgramCase> ProgramCases() {
+  const std::string universal = Fixture("macho-universal.o");
+  return {
+      // ---- Mach-O
+      {"MachOObjectX86_64", Fixture("macho-x86_64.o"),
+       " Prog. Mach-O (Apple) 64-Bit typ:object CPU:x86-64"},
+      {"MachOObjectArm64", Fixture("macho-arm64.o"),
+       " Prog. Mach-O (Apple) 64-Bit typ:object CPU:AArch64"},
+      {"MachOObjectI386", Fixture("macho-i386.o"), " Prog. Mach-O (Apple) 32-Bit typ:object CPU:i386"},
+      {"MachOProgram", Fixture("macho-program"),
+       " Prog. Mach-O (Apple) 64-Bit typ:executable CPU:x86-64"},
+      {"MachODynamicLibrary", Fixture("macho.dylib"),
+       " Prog. Mach-O (Apple) 64-Bit typ:dynamic lib CPU:x86-64"},
+      {"MachOBundle", Fixture("macho.bundle"), " Prog. Mach-O (Apple) 64-Bit typ:bundle CPU:x86-64"},
+      {"MachOUniversal", universal, " Prog. Mach-O universal (Apple) typ:object CPU:x86-64,AArch64"},
+      // A big-endian PowerPC program, as older Macs ran them.
+      {"MachOBigEndianPowerPc",
+       Bytes().Raw({0xFE, 0xED, 0xFA, 0xCE}).Be32(18).Be32(0).Be32(2).Be32(1).Be32(56).Be32(0).data,
+       " Prog. Mach-O (Apple) 32-Bit typ:executable CPU:PowerPC"},
+      // Universal: a slice that is a static library (ar archive).
+      {"MachOUniversalStaticLibrary",
+       Bytes().Raw({0xCA, 0xFE, 0xBA, 0xBE}).Be32(1).Be32(0x01000007).Be32(3).Be32(64).Be32(8)
+           .Be32(3).PadTo(64).Text("!<arch>\n").data,
+       " Prog. Mach-O universal (Apple) typ:static lib CPU:x86-64"},
+      // Declined: a file type of 0, a header cut short, load commands that
+      // cannot fit their size.
+      {"MachOBadFileType",
+       Bytes().Raw({0xCF, 0xFA, 0xED, 0xFE}).Le32(0x01000007).Le32(3).Le32(0).Le32(0).Le32(0)
+           .Zeros(8).data,
+       " -- Unbek.Dateiart: \"CF FA ED FE 07 00 00 01 03  Länge:32\"", 1},
+      {"MachOCut", Fixture("macho-x86_64.o").substr(0, 20),
+       " -- Unbek.Dateiart: \"CF FA ED FE 07 00 00 01 03  Länge:20\"", 1},
+      {"MachOTooManyCommands",
+       Bytes().Raw({0xCF, 0xFA, 0xED, 0xFE}).Le32(0x01000007).Le32(3).Le32(2).Le32(1000).Le32(16)
+           .Zeros(8).data,
+       " -- Unbek.Dateiart: \"CF FA ED FE 07 00 00 01 03  Länge:32\"", 1},
+      // A universal table with a slice table cut away.
+      {"MachOUniversalCut", universal.substr(0, 20),
+       " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 02 01  Länge:20\"", 1},
+
+      // ---- Java class files: universal Mach-O and Java share the magic
+      {"JavaClass8", Fixture("java8.class"), " Progr. Java-Klasse (CLASS) Java 8"},
+      {"JavaClass17", Fixture("java17.class"), " Progr. Java-Klasse (CLASS) Java 17"},
+      {"JavaClass11", ClassFile(0, 45), " Progr. Java-Klasse (CLASS) Java 1.1"},
+      {"JavaClass14", ClassFile(0, 48), " Progr. Java-Klasse (CLASS) Java 1.4"},
+      {"JavaClassPreview", ClassFile(0xFFFF, 65), " Progr. Java-Klasse (CLASS) Java 21 (Vorschau)"},
+      // No known release, no constant pool: neither Java nor Mach-O.
+      {"JavaClassUnknownRelease", ClassFile(0, 200),
+       " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 C8 00  Länge:40\"", 1},
+      {"JavaClassWithoutPool", ClassFile(0, 52, 0),
+       " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 34 00  Länge:40\"", 1},
+
+      // ---- WebAssembly
+      {"WasmObject", Fixture("wasm-object.wasm"), " Progr. WebAssembly (WASM) Vers.1 typ:object"},
+      {"WasmModule", Fixture("wasm-module.wasm"), " Prog. WebAssembly (WASM) Vers.1 typ:module"},
+      {"WasmDynamicLibrary",
+       Bytes().Text(std::string("\0asm\1\0\0\0", 8)).Raw({0, 9, 8}).Text("dylink.0").data,
+       " Prog. WebAssembly (WASM) Vers.1 typ:dynamic lib"},
+      // A section that runs past the end of the file ends the walk.
+      {"WasmCut", Fixture("wasm-object.wasm").substr(0, 40),
+       " Prog. WebAssembly (WASM) Vers.1 typ:module"},
+
+      // ---- dex, built from its layout
+      {"Dex", DexFile("035", 12), " Prog. Android-Dalvik (DEX) Vers.035 12 Klasse(n)"},
+      {"Dex39", DexFile("039", 1), " Prog. Android-Dalvik (DEX) Vers.039 1 Klasse(n)"},
+      // A byte order tag that does not hold: no dex file.
+      {"DexWrongTag", Corrupted(DexFile("035", 12), 0x28),
+       " -- Unbek.Dateiart: \"64 65 78 0A 30 33 35 00 00  Länge:112\"", 1},
+      {"DexCut", DexFile("035", 12).substr(0, 60),
+       " -- Unbek.Dateiart: \"64 65 78 0A 30 33 35 00 00  Länge:60\"", 1},
+  };
+}
+
+class TodayProgramRun : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(TodayProgramRun, ReportsInBothEditions) {
+  const ProgramCase& c = GetParam();
+  TempTree tree;
+  tree.Write("a.bin", c.bytes);
+  RunResult german = RunProgram(kGerman, {"a.bin"}, tree.root);
+  EXPECT_EQ(ResultFields(german.out), Cp850(c.german));
+  EXPECT_EQ(german.exitCode, c.exitCode);
+  RunResult english = RunProgram(kEnglish, {"a.bin"}, tree.root);
+  EXPECT_EQ(ResultFields(english.out), Cp850(EnglishOf(c.german)));
+  EXPECT_EQ(english.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(TodayPrograms, TodayProgramRun, ::testing::ValuesIn(ProgramCases()),
+                         [](const ::testing::TestParamInfo<ProgramCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace kavelin::e2e
