@@ -10,11 +10,14 @@
 //   +0   6  "070707"
 //   +6   70 dev 6, inode 6, mode 6, uid 6, gid 6, nlink 6, rdev 6, mtime 11,
 //           name size 6, file size 11, all octal digits
+//   the name (name size bytes) follows each header, then the data; in the
+//   "new" and "crc" forms each is padded to a multiple of 4 bytes
 //   binary: 26-byte header of 16-bit words in the packer's byte order
 //   +0   2  070707 octal: C7 71 (little-endian) or 71 C7 (big-endian)
 //   +20  2  name size, the name's terminating zero included
 //   +26     the name, zero-terminated
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "archive/archive_frame.h"
@@ -44,6 +47,53 @@ bool AllDigits(const unsigned char* p, int n, bool hex) {
                               (c >= 'A' && c <= 'F'))
                            : (c >= '0' && c <= '7');
     if (!digit) return false;
+  }
+  return true;
+}
+
+// The name size of the "new" and "crc" forms has 8 hexadecimal digits, and
+// libarchive sets aside as much memory as a header asks for before it finds
+// out that the file is shorter. These headers are therefore walked here
+// first: a name longer than kMaxNewName makes the archive damaged before the
+// library sees it. The walk ends where a member runs past the file (the
+// library then lists the members before it and reports the damage).
+constexpr std::uint32_t kMaxNewName = 65536;
+constexpr int kNewFileSize = 54;
+constexpr int kNewNameSize = 94;
+constexpr int kMaxNewMembers = 200000;
+constexpr std::string_view kTrailerName = "TRAILER!!!";
+
+std::uint32_t HexField(const unsigned char* p) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned char c = p[i];
+    const std::uint32_t digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
+std::int64_t Padded4(std::int64_t n) { return (n + 3) / 4 * 4; }
+
+bool NewHeadersHold(support::File& file, std::int64_t fileSize) {
+  std::int64_t position = 0;
+  for (int member = 0; member < kMaxNewMembers && position < fileSize; ++member) {
+    std::array<unsigned char, kNewHeaderSize> header{};
+    if (fileSize - position < kNewHeaderSize) return true;
+    support::ReadAt(file, position, header.data(), kNewHeaderSize);
+    if (!AllDigits(header.data() + kMagicSize, kNewHeaderSize - kMagicSize, true)) return true;
+    const std::uint32_t nameSize = HexField(header.data() + kNewNameSize);
+    const std::uint32_t dataSize = HexField(header.data() + kNewFileSize);
+    if (nameSize > kMaxNewName) return false;
+    const std::int64_t data = Padded4(position + kNewHeaderSize + nameSize);
+    const std::int64_t next = Padded4(data + dataSize);
+    if (next > Padded4(fileSize)) return true;
+    if (nameSize == kTrailerName.size() + 1 &&
+        support::ReadStringAt(file, position + kNewHeaderSize, static_cast<int>(kTrailerName.size())) ==
+            kTrailerName) {
+      return true;
+    }
+    position = next;
   }
   return true;
 }
@@ -87,6 +137,10 @@ bool ListCpio(ident::FileContext& info) {
   kind += form;
   kind += texts::KindEnd;
   if (!ArchiveKind(kind)) return true;
+  if ((form == "newc" || form == "crc") && !NewHeadersHold(info.file, info.entry.size)) {
+    FinishMemberWalk(info, MemberWalk{WalkEnd::Damaged}, kConfigKey);
+    return true;
+  }
   FinishMemberWalk(info, WalkMembers(info, MemberSource::Cpio, true), kConfigKey);
   return true;
 }

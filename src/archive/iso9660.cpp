@@ -9,6 +9,11 @@
 //   +8006h  1  version (1)
 //   +8008h 32  system name
 //   +8028h 32  volume name, padded with blanks
+//   +8050h  4  volume size in sectors (little-endian; big-endian behind it)
+//
+// libarchive sets aside as much memory as a directory claims, up to the
+// volume size, before it reads it; an image whose volume size runs past the
+// file is therefore damaged before the library sees it.
 //
 // The signature lies beyond the header, so the table asks only for files
 // that can hold it and that look like an image from their size (whole
@@ -29,11 +34,13 @@ namespace {
 
 constexpr std::string_view kConfigKey = "iso";
 constexpr std::int64_t kDescriptorOffset = 0x8000;
-constexpr int kDescriptorRead = 0x48;
+constexpr int kDescriptorRead = 0x58;
 constexpr int kIdentifier = 1;
 constexpr int kVersion = 6;
 constexpr int kVolumeName = 0x28;
 constexpr int kVolumeNameSize = 32;
+constexpr int kVolumeSize = 0x50;
+constexpr std::int64_t kSectorSize = 2048;
 constexpr std::uint8_t kPrimaryVolume = 1;
 
 // The stored name without its padding; a control byte counts as a blank.
@@ -64,6 +71,10 @@ bool ListIso9660(ident::FileContext& info) {
   kind += '"';
   kind += texts::KindEnd;
   if (!ArchiveKind(kind)) return true;
+  if (std::int64_t{support::Le32(descriptor.data() + kVolumeSize)} * kSectorSize > info.entry.size) {
+    FinishMemberWalk(info, MemberWalk{WalkEnd::Damaged}, kConfigKey);
+    return true;
+  }
   FinishMemberWalk(info, WalkMembers(info, MemberSource::Iso9660, true), kConfigKey);
   return true;
 }

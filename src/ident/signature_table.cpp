@@ -144,7 +144,7 @@ bool IsTzifHeader(const HeaderBuffer& header) {
 // An ISO 9660 image has its signature at 8001h, beyond the header: it is
 // looked for only in files that can hold it and that are whole sectors
 // long or start with an empty system area.
-constexpr std::int64_t kIsoMinSize = 0x8048;
+constexpr std::int64_t kIsoMinSize = 0x8058;
 constexpr std::int64_t kIsoSector = 2048;
 constexpr std::size_t kIsoEmptyStart = 16;
 

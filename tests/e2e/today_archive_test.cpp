@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/fuzz_seeds.h"
 #include "e2e/run_program.h"
 #include "e2e/today_fixtures.h"
 
@@ -243,6 +244,12 @@ std::vector<ListerCase> ListerCases() {
        " Archiv - cpio (CPIO) newc -" + Member("        1,280 /         1,280   100.0%", "notes.txt") +
            " Fehlerhaftes Archiv"},
 
+      // A name size of 2.8 GB (found by the fuzzer): libarchive would set
+      // aside that much memory for it; the archive is damaged at once.
+      {"CpioHugeNameSize",
+       "07070100A76A930" + std::string(79, '0') + "AAAAAAAA" + std::string(8, '0') + "aaaa", {"-a"},
+       " Archiv - cpio (CPIO) newc - Fehlerhaftes Archiv"},
+
       // ---- ISO 9660, built from its layout
       {"IsoResultLine", iso, {},
        " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" -  3 Dateien 100.0%  "
@@ -254,6 +261,9 @@ std::vector<ListerCase> ListerCases() {
            Member("            3 /             3   100.0%", "TINY.TXT") + kMemberRule +
            Member("        7,051 /         7,051   100.0%", "  3 Dateien ")},
       {"IsoBrief", iso, {"-b"}, " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" -"},
+      // Cut: the volume runs past the file.
+      {"IsoCut", iso.substr(0, 40000), {"-a"},
+       " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" - Fehlerhaftes Archiv"},
 
       // ---- SquashFS: counted from the superblock
       {"SquashfsResultLine", Fixture("t.sqfs"), {},
@@ -433,6 +443,16 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEachKind) {
     setenv("TMP", savedTmp.c_str(), 1);
   } else {
     unsetenv("TMP");
+  }
+}
+
+// Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
+// 04h of the harness's first byte).
+TEST(TodayArchiveFile, WritesFuzzSeeds) {
+  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+  for (const auto& c : ListerCases()) {
+    WriteFuzzSeed("today-archive-" + c.name, 0x00, c.bytes);
+    WriteFuzzSeed("today-archive-" + c.name + "-av", 0x0C, c.bytes);
   }
 }
 

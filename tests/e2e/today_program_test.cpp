@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/fuzz_seeds.h"
 #include "e2e/run_program.h"
 #include "e2e/today_fixtures.h"
 
@@ -168,6 +169,16 @@ INSTANTIATE_TEST_SUITE_P(TodayPrograms, TodayProgramRun, ::testing::ValuesIn(Pro
                          [](const ::testing::TestParamInfo<ProgramCase>& info) {
                            return info.param.name;
                          });
+
+// Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
+// 04h of the harness's first byte).
+TEST(TodayProgramFile, WritesFuzzSeeds) {
+  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+  for (const auto& c : ProgramCases()) {
+    WriteFuzzSeed("today-program-" + c.name, 0x00, c.bytes);
+    WriteFuzzSeed("today-program-" + c.name + "-av", 0x0C, c.bytes);
+  }
+}
 
 }  // namespace
 }  // namespace kavelin::e2e
