@@ -55,8 +55,10 @@ bool AllDigits(const unsigned char* p, int n, bool hex) {
 // libarchive sets aside as much memory as a header asks for before it finds
 // out that the file is shorter. These headers are therefore walked here
 // first: a name longer than kMaxNewName makes the archive damaged before the
-// library sees it. The walk ends where a member runs past the file (the
-// library then lists the members before it and reports the damage).
+// library sees it, and so does a place where a header belongs but none
+// stands (the library would search on from there and might take any later
+// bytes for a header). The walk ends where a member runs past the file: the
+// library then lists the members before it and reports the damage.
 constexpr std::uint32_t kMaxNewName = 65536;
 constexpr int kNewFileSize = 54;
 constexpr int kNewNameSize = 94;
@@ -81,7 +83,10 @@ bool NewHeadersHold(support::File& file, std::int64_t fileSize) {
     std::array<unsigned char, kNewHeaderSize> header{};
     if (fileSize - position < kNewHeaderSize) return true;
     support::ReadAt(file, position, header.data(), kNewHeaderSize);
-    if (!AllDigits(header.data() + kMagicSize, kNewHeaderSize - kMagicSize, true)) return true;
+    if (!support::MatchText(header.data(), "07070") ||
+        !AllDigits(header.data() + kMagicSize, kNewHeaderSize - kMagicSize, true)) {
+      return false;
+    }
     const std::uint32_t nameSize = HexField(header.data() + kNewNameSize);
     const std::uint32_t dataSize = HexField(header.data() + kNewFileSize);
     if (nameSize > kMaxNewName) return false;

@@ -115,6 +115,22 @@ std::string Zip64Local(std::uint64_t packed, std::uint64_t unpacked, const std::
       .Text(name).Text(extra.data).Fill(dataBytes, 'd').data;
 }
 
+// A cpio header of the "new" form: 13 fields of 8 hexadecimal digits; the
+// name size field says nameSize, the name itself follows, zero-terminated.
+std::string NewcHeader(const std::string& name, std::uint32_t dataSize, std::uint32_t nameSize) {
+  std::string header = "070701";
+  const std::uint32_t fields[13] = {1, 0100644, 0, 0, 1, 0, dataSize, 0, 0, 0, 0, nameSize, 0};
+  for (std::uint32_t field : fields) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", field);
+    header += digits;
+  }
+  header += name;
+  header.push_back('\0');
+  while (header.size() % 4 != 0) header.push_back('\0');
+  return header;
+}
+
 std::string ZipCentral() { return Bytes().Text("PK\x01\x02").Raw({45, 3, 45, 0}).Zeros(38).data; }
 
 std::string Corrupt(std::string bytes, std::size_t at, unsigned value) {
@@ -250,6 +266,13 @@ std::vector<ListerCase> ListerCases() {
        "07070100A76A930" + std::string(79, '0') + "AAAAAAAA" + std::string(8, '0') + "aaaa", {"-a"},
        " Archiv - cpio (CPIO) newc - Fehlerhaftes Archiv"},
 
+      // Where the second header belongs stands none; a header with a name
+      // of 4 GB follows later (found by the fuzzer: libarchive searches on
+      // from a missing header and would take that one).
+      {"CpioMissingHeaderThenHugeName",
+       NewcHeader("A.TXT", 4, 6) + "data" + "junk" + NewcHeader("B.TXT", 0, 0xFFFFFFF0u), {"-a"},
+       " Archiv - cpio (CPIO) newc - Fehlerhaftes Archiv"},
+
       // ---- ISO 9660, built from its layout
       {"IsoResultLine", iso, {},
        " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" -  3 Dateien 100.0%  "
@@ -337,6 +360,21 @@ TEST(TodayArchiveSummary, CountedInTheArchiveLines) {
       << run.out;
   RunResult brief = RunProgram(kEnglish, {"-b", "*.*"}, tree.root);
   EXPECT_EQ(Summary(brief.out).find("Archive(s)"), std::string::npos) << brief.out;
+}
+
+// Sizes that archives state may be as large as 2^63: the run's counters
+// stop at 2^61 (found by the fuzzer as an overflow of the sums).
+TEST(TodayArchiveSummary, CountersStopAtTheirLimit) {
+  TempTree tree;
+  const std::string lz4 =
+      Bytes().Raw({0x04, 0x22, 0x4D, 0x18, 0x6C, 0x40}).Le32(0xFFFFFFFF).Le32(0x7FFFFFFF).Zeros(5).data;
+  tree.Write("a.lz4", lz4);
+  tree.Write("b.lz4", lz4);
+  RunResult run = RunProgram(kEnglish, {"*.lz4"}, tree.root);
+  EXPECT_NE(Summary(run.out).find(" 2 Archive(s) -  0.0% 2 Files, Sizes: 38 / 2,305,843,009,213,693,952\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 // A tar archive of 300 MiB of zeros packed by zstd to 10 KB: with -a the
