@@ -19,5 +19,11 @@ bool AnalyseJavaClass(ident::FileContext& info);
 bool AnalyseWasm(ident::FileContext& info);
 // Android dex files: version and number of classes.
 bool AnalyseDex(ident::FileContext& info);
+// Compiled Python modules: the Python release.
+bool AnalysePythonBytecode(ident::FileContext& info);
+// LLVM bitcode, plain or wrapped.
+bool AnalyseLlvmBitcode(ident::FileContext& info);
+// Free Pascal units: the version of the unit format.
+bool AnalyseFreePascalUnit(ident::FileContext& info);
 
 }  // namespace kavelin::exe

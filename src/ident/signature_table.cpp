@@ -425,6 +425,9 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\xCA\xFE\xBA\xBE"sv) && exe::AnalyseJavaClass(info)) return;
   if (Starts(h, "\x00" "asm\x01\x00\x00\x00"sv) && exe::AnalyseWasm(info)) return;
   if (Starts(h, "dex\n") && b[7] == 0x00 && exe::AnalyseDex(info)) return;
+  if (StartsAt(h, 2, "\x0D\x0A"sv) && exe::AnalysePythonBytecode(info)) return;
+  if (StartsAny(h, {"BC\xC0\xDE"sv, "\xDE\xC0\x17\x0B"sv}) && exe::AnalyseLlvmBitcode(info)) return;
+  if (Starts(h, "PPU") && exe::AnalyseFreePascalUnit(info)) return;
 
   if (text::ClassifyText(info)) return;
   if (exe::AnalyseDosCom(info)) return;

@@ -37,7 +37,8 @@ Family FileFamily(const std::string& description) {
   if (Holds(description, {"archive", "compressed data", "ISO 9660", "Squashfs", "RPM "})) {
     return Family::Archive;
   }
-  if (Holds(description, {"Mach-O", "WebAssembly", "compiled Java class", "Dalvik dex", "ELF "})) {
+  if (Holds(description, {"Mach-O", "WebAssembly", "compiled Java class", "Dalvik dex", "ELF ",
+                          "LLVM IR bitcode", "LLVM bitcode", "Byte-compiled Python", "Pascal unit"})) {
     return Family::Program;
   }
   return Family::Other;

@@ -1,8 +1,9 @@
-// Today's program formats end to end: Mach-O files, WebAssembly binaries and
-// Java class files made by clang, lld, llvm-lipo and javac
-// (tests/fixtures/today-program, with the script that made them), dex files
-// built here from their layout, and damaged forms that each analyser must
-// decline; the result fields of both programs are compared.
+// Today's program formats end to end: Mach-O files, WebAssembly binaries,
+// Java class files, LLVM bitcode and a compiled Python module made by clang,
+// lld, llvm-lipo, javac and python3 (tests/fixtures/today-program, with the
+// script that made them), dex files and Free Pascal units built here from
+// their layout, and damaged forms that each analyser must decline; the
+// result fields of both programs are compared.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,6 +47,9 @@ std::string EnglishOf(std::string text) {
       {"(Vorschau)", "(preview)"},
       {"Android-Dalvik", "Android Dalvik"},
       {"Klasse(n)", "class(es)"},
+      {"Python-Bytecode", "Python bytecode"},
+      {"LLVM-Bitcode", "LLVM bitcode"},
+      {"Free-Pascal-Unit", "Free Pascal unit"},
       {" Länge:", " Len:"},
       {"Unbek.Dateiart:", "Unknown filetype:"},
       {" Binär -", " Binary -"},
@@ -148,6 +152,29 @@ std::vector<ProgramCase> ProgramCases() {
        " -- Unbek.Dateiart: \"64 65 78 0A 30 33 35 00 00  Länge:112\"", 1},
       {"DexCut", DexFile("035", 12).substr(0, 60),
        " -- Unbek.Dateiart: \"64 65 78 0A 30 33 35 00 00  Länge:60\"", 1},
+
+      // ---- compiled Python modules: the magic number names the release
+      {"PythonBytecode", Fixture("python.pyc"), " Progr. Python-Bytecode (PYC) Python 3.11"},
+      {"PythonBytecode312", Bytes().Raw({0xCB, 0x0D, 0x0D, 0x0A}).Le32(0).Zeros(8).data,
+       " Progr. Python-Bytecode (PYC) Python 3.12"},
+      {"PythonBytecode27", Bytes().Raw({0x03, 0xF3, 0x0D, 0x0A}).Le32(0x12345678).Zeros(4).data,
+       " Progr. Python-Bytecode (PYC) Python 2.7"},
+      // A magic number of no release, flags that no release writes.
+      {"PythonBytecodeUnknownMagic", Bytes().Raw({0x10, 0x27, 0x0D, 0x0A}).Le32(0).Zeros(8).data,
+       " -- Unbek.Dateiart: \"10 27 0D 0A 00 00 00 00 00  Länge:16\"", 1},
+      {"PythonBytecodeUnknownFlags", Bytes().Raw({0xCB, 0x0D, 0x0D, 0x0A}).Le32(9).Zeros(8).data,
+       " -- Unbek.Dateiart: \"CB 0D 0D 0A 09 00 00 00 00  Länge:16\"", 1},
+
+      // ---- LLVM bitcode, plain and wrapped
+      {"LlvmBitcode", Fixture("llvm.bc"), " Progr. LLVM-Bitcode (BC)"},
+      {"LlvmBitcodeWrapped", Fixture("llvm-wrapped.bc"), " Progr. LLVM-Bitcode (BC)"},
+      // A wrapper whose bitcode lies past the end of the file.
+      {"LlvmBitcodeWrapperCut", Fixture("llvm-wrapped.bc").substr(0, 100),
+       " -- Unbek.Dateiart: \"DE C0 17 0B 00 00 00 00 14  Länge:100\"", 1},
+
+      // ---- Free Pascal units, built from their layout
+      {"FreePascalUnit", Bytes().Text("PPU207").Raw({0x02, 0xC1, 0x08, 0x00}).Zeros(30).data,
+       " Progr. Free-Pascal-Unit (PPU) Vers.207"},
   };
 }
 
