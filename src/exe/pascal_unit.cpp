@@ -3,7 +3,9 @@
 //
 //   +0   3  "PPU"
 //   +3   3  version of the unit format, three decimal digits
-//   +6      compiler and target fields (not read)
+//   +6      compiler, processor and target numbers, flags, sizes: binary
+//           fields that hold zero bytes (a text that begins with "PPU" and
+//           three digits holds none there)
 #include <array>
 #include <string_view>
 
@@ -17,7 +19,8 @@ namespace kavelin::exe {
 
 namespace {
 
-constexpr int kHeaderSize = 6;
+constexpr int kHeaderSize = 16;
+constexpr int kBinaryFields = 6;
 constexpr int kVersion = 3;
 constexpr int kVersionDigits = 3;
 
@@ -29,6 +32,9 @@ bool AnalyseFreePascalUnit(ident::FileContext& info) {
   for (int i = 0; i < kVersionDigits; ++i) {
     if (header[kVersion + i] < '0' || header[kVersion + i] > '9') return false;
   }
+  bool zero = false;
+  for (int i = kBinaryFields; i < kHeaderSize; ++i) zero = zero || header[i] == 0;
+  if (!zero) return false;
   support::Write(texts::CatDevelopmentWord);
   support::Write(texts::FreePascalUnit);
   support::Write(support::BytesText(header.data() + kVersion, kVersionDigits));

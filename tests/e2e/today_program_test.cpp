@@ -175,6 +175,9 @@ std::vector<ProgramCase> ProgramCases() {
       // ---- Free Pascal units, built from their layout
       {"FreePascalUnit", Bytes().Text("PPU207").Raw({0x02, 0xC1, 0x08, 0x00}).Zeros(30).data,
        " Progr. Free-Pascal-Unit (PPU) Vers.207"},
+      // A text that begins the same way stays a text.
+      {"FreePascalUnitLookalikeText", "PPU100 power supply units, line one\nline two\n",
+       " Text - 7bit Unix \"PPU100 power supply units,line one line two\""},
   };
 }
 
