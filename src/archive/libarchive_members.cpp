@@ -25,6 +25,7 @@
 
 #include "archive/archive_frame.h"
 #include "archive/extract.h"
+#include "platform/text_locale.h"
 #include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
@@ -133,8 +134,8 @@ WalkEnd FailureEnd(struct archive* a, bool opened) {
   return WalkEnd::Damaged;
 }
 
-// The member's name as stored; libarchive converts names kept in UTF-16 or
-// UTF-8 only where the stored bytes are not at hand.
+// The member's name: the stored bytes, or the UTF-8 form of a name that the
+// format keeps in UTF-16.
 support::Text EntryName(struct archive_entry* entry) {
   const char* name = archive_entry_pathname(entry);
   if (name == nullptr) name = archive_entry_pathname_utf8(entry);
@@ -176,6 +177,8 @@ struct PendingMember {
 }  // namespace
 
 MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool storedSizes) {
+  // Names stored in UTF-16 (7z, RAR 5, Joliet) come out as UTF-8 bytes.
+  const platform::Utf8Characters utf8;
   MemberWalk walk;
   ArchivePtr owner(archive_read_new());
   struct archive* a = owner.get();

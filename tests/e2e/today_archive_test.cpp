@@ -377,6 +377,20 @@ TEST(TodayArchiveSummary, CountersStopAtTheirLimit) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+// Names that a format keeps in UTF-16 (7z) are listed as UTF-8 bytes, as
+// Linux stores names, whatever the locale of the run.
+TEST(TodayArchiveNames, Utf16NamesComeOutAsUtf8) {
+  TempTree tree;
+  tree.Write("a.bin", Fixture("names.7z"));
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    Launch launch;
+    launch.locale = locale;
+    RunResult run = RunProgram(kGerman, {"-a", "a.bin"}, tree.root, launch);
+    EXPECT_NE(run.out.find("%   gr\xC3\xBC\xC3\x9F" "e.txt\r\n"), std::string::npos)
+        << locale << run.out;
+  }
+}
+
 // A tar archive of 300 MiB of zeros packed by zstd to 10 KB: with -a the
 // walk stops at its bound instead of unpacking it all, and the run goes on.
 TEST(TodayArchiveBounds, ABombStopsTheListing) {
