@@ -312,7 +312,7 @@ std::vector<ListerCase> ListerCases() {
        " Archiv - Zip -" + Member("           20 / 5,000,000,000     0.0%", "HUGE.ISO") +
            kMemberRule + Member("           20 / 5,000,000,000     0.0%", "  1 Datei   ")},
       // Without the record the fields keep FFFFFFFFh, and the walk runs past
-      // the file: damaged, as the described walk reports it.
+      // the file: damaged, as the walk of local headers reports it.
       {"Zip64WithoutRecord", Zip64Local(20, 5000000000ull, "HUGE.ISO", 20, false) + ZipCentral(),
        {}, " Archiv - Zip - Fehlerhaftes ZIP-File/Error in ZIP"},
   };
