@@ -180,6 +180,9 @@ std::vector<ListerCase> ListerCases() {
       // Two streams one after the other: both indexes count.
       {"XzTwoStreams", Fixture("two.xz"), {},
        " Archiv - xz (XZ) CRC64 -  1 Datei    13.1%  Größe: 168 / 1,283"},
+      // Zero padding after a stream is stepped over.
+      {"XzPadded", Fixture("readme.xz") + std::string(8, '\0'), {},
+       " Archiv - xz (XZ) CRC64 -  1 Datei     5.3%  Größe: 272 / 5,091"},
       {"XzNoCheck", Fixture("nocheck.xz"), {},
        " Archiv - xz (XZ) ohne Prüfsumme -  1 Datei   1733.3%  Größe: 52 / 3"},
       // Without its footer the size is unknown: the count alone.
@@ -212,6 +215,12 @@ std::vector<ListerCase> ListerCases() {
       // ---- lzip: the size from the trailer
       {"LzipResultLine", Fixture("readme.lz"), {},
        " Archiv - lzip (LZ) Vers.1 -  1 Datei     4.5%  Größe: 229 / 5,091"},
+      // Two members one after the other: both trailers count.
+      {"LzipTwoMembers", Fixture("readme.lz") + Fixture("readme.lz"), {},
+       " Archiv - lzip (LZ) Vers.1 -  1 Datei     4.5%  Größe: 458 / 10,182"},
+      // A trailer whose member size runs before the start: size unknown.
+      {"LzipBadTrailer", Corrupt(Fixture("readme.lz"), 228, 0x7F), {},
+       " Archiv - lzip (LZ) Vers.1 -  1 Datei   "},
       {"LzipTarListed", Fixture("t.tar.lz"), {"-a"},
        " Archiv - lzip (LZ) Vers.1 -" + TarMembers("          380", "   7.5%") + kMemberRule +
            Member("          380 /         6,374     6.0%", "  3 Dateien ")},
