@@ -6,6 +6,7 @@
 // result fields of both programs are compared.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -199,6 +200,30 @@ INSTANTIATE_TEST_SUITE_P(TodayPrograms, TodayProgramRun, ::testing::ValuesIn(Pro
                          [](const ::testing::TestParamInfo<ProgramCase>& info) {
                            return info.param.name;
                          });
+
+// Every program fixture cut short at every length, in one run with -v -r:
+// each file gets its line and the run ends normally.
+TEST(TodayProgramBounds, CutProgramsEndCleanly) {
+  TempTree tree;
+  int files = 0;
+  for (const ProgramCase& c : ProgramCases()) {
+    const std::size_t step = c.bytes.size() / 50 + 1;
+    for (std::size_t cut = 1; cut < c.bytes.size(); cut += cut < 64 ? 1 : step) {
+      ++files;
+      char file[32];
+      std::snprintf(file, sizeof file, "t%05d.cut", files);
+      tree.Write(file, std::string_view(c.bytes).substr(0, cut));
+    }
+  }
+  RunResult run = RunProgram(kGerman, {"-v", "-r", "*.cut"}, tree.root);
+  EXPECT_TRUE(run.exitCode >= 0 && run.exitCode <= 2) << run.exitCode;
+  std::size_t lines = 0;
+  for (std::size_t at = run.out.find("\r\nt0"); at != std::string::npos;
+       at = run.out.find("\r\nt0", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, static_cast<std::size_t>(files));
+}
 
 // Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
 // 04h of the harness's first byte).
