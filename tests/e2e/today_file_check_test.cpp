@@ -60,8 +60,7 @@ TEST(TodayFileCheck, FamiliesAgreeWithFile) {
   for (const char* dir : {"/today-archive", "/today-program"}) {
     for (const auto& entry : fs::directory_iterator(std::string(KAVELIN_FIXTURES) + dir)) {
       const std::string name = entry.path().filename().string();
-      // ELF objects wait for the ELF analyser's processor rows.
-      if (name == "make-fixtures.sh" || name == "README.md" || name.starts_with("elf-")) continue;
+      if (name == "make-fixtures.sh" || name == "README.md") continue;
       fs::copy_file(entry.path(), tree.root / name);
       names.push_back(name);
     }

@@ -123,6 +123,18 @@ std::vector<ProgramCase> ProgramCases() {
       {"MachOUniversalCut", universal.substr(0, 20),
        " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 02 01  Länge:20\"", 1},
 
+      // ---- ELF objects of today's processors (clang); big-endian files
+      // have their machine read in their own byte order, while the type
+      // keeps the classic little-endian reading
+      {"ElfX86_64", Fixture("elf-x86_64.o"), " Prog. ELF (Unix) typ:relocatable CPU:x86-64"},
+      {"ElfAArch64", Fixture("elf-aarch64.o"), " Prog. ELF (Unix) typ:relocatable CPU:AArch64"},
+      {"ElfArm", Fixture("elf-arm.o"), " Prog. ELF (Unix) typ:relocatable CPU:ARM"},
+      {"ElfRiscV", Fixture("elf-riscv64.o"), " Prog. ELF (Unix) typ:relocatable CPU:RISC-V"},
+      {"ElfPowerPc64", Fixture("elf-powerpc64le.o"),
+       " Prog. ELF (Unix) typ:relocatable CPU:PowerPC64"},
+      {"ElfS390", Fixture("elf-s390x.o"), " Prog. ELF (Unix) typ: CPU:s390"},
+      {"ElfMipsBigEndian", Fixture("elf-mips.o"), " Prog. ELF (Unix) typ: CPU:MIPS"},
+
       // ---- Java class files: universal Mach-O and Java share the magic
       {"JavaClass8", Fixture("java8.class"), " Progr. Java-Klasse (CLASS) Java 8"},
       {"JavaClass17", Fixture("java17.class"), " Progr. Java-Klasse (CLASS) Java 17"},
