@@ -15,6 +15,8 @@ bool AnalyseMachO(ident::FileContext& info);
 bool AnalyseMachOUniversal(ident::FileContext& info);
 // Java class files: the Java version that the class file needs.
 bool AnalyseJavaClass(ident::FileContext& info);
+// Java modules: the version of the module format.
+bool AnalyseJavaModule(ident::FileContext& info);
 // WebAssembly binaries: modules, relocatable objects and dynamic libraries.
 bool AnalyseWasm(ident::FileContext& info);
 // Android dex files: version and number of classes.

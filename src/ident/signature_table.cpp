@@ -423,6 +423,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return;
   }
   if (Starts(h, "\xCA\xFE\xBA\xBE"sv) && exe::AnalyseJavaClass(info)) return;
+  if (Starts(h, "JM\x01\x00PK\x03\x04"sv) && exe::AnalyseJavaModule(info)) return;
   if (Starts(h, "\x00" "asm\x01\x00\x00\x00"sv) && exe::AnalyseWasm(info)) return;
   if (Starts(h, "dex\n") && b[7] == 0x00 && exe::AnalyseDex(info)) return;
   if (StartsAt(h, 2, "\x0D\x0A"sv) && exe::AnalysePythonBytecode(info)) return;

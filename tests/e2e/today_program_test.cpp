@@ -45,6 +45,7 @@ std::string EnglishOf(std::string text) {
       {" Prog. ", " Exec. "},
       {"-Bit ", "-bit "},
       {"Java-Klasse", "Java class"},
+      {"Java-Modul", "Java module"},
       {"(Vorschau)", "(preview)"},
       {"Android-Dalvik", "Android Dalvik"},
       {"Klasse(n)", "class(es)"},
@@ -146,6 +147,10 @@ std::vector<ProgramCase> ProgramCases() {
        " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 C8 00  Länge:40\"", 1},
       {"JavaClassWithoutPool", ClassFile(0, 52, 0),
        " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 34 00  Länge:40\"", 1},
+
+      // ---- Java modules, built from their layout: a ZIP archive behind "JM" 1 0
+      {"JavaModule", Bytes().Text("JM").Raw({1, 0}).Text("PK\x03\x04").Zeros(30).data,
+       " Progr. Java-Modul (JMOD) Vers.1.0"},
 
       // ---- WebAssembly
       {"WasmObject", Fixture("wasm-object.wasm"), " Progr. WebAssembly (WASM) Vers.1 typ:object"},
