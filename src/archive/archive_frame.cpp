@@ -1,5 +1,7 @@
 #include "archive/archive_frame.h"
 
+#include <algorithm>
+
 #include "run/run_state.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -18,6 +20,16 @@ constexpr std::string_view kTotalsRule = "    ----------------------------------
 
 double Ratio(std::int64_t packed, std::int64_t unpacked) {
   return static_cast<double>(packed) * 100.0 / static_cast<double>(unpacked);
+}
+
+// The byte and member counters stop at 2^61 either way: sizes stated by
+// archives (up to 2^64 in ZIP64, xz, zstd) would otherwise overflow them,
+// and the summary adds and subtracts them once more.
+constexpr std::int64_t kCounterLimit = std::int64_t{1} << 61;
+
+void AddBounded(std::int64_t& counter, std::int64_t value) {
+  const std::int64_t bounded = std::clamp(value, -kCounterLimit, kCounterLimit);
+  counter = std::clamp(counter + bounded, -kCounterLimit, kCounterLimit);
 }
 
 support::Text CountText(std::int64_t members) {
@@ -50,10 +62,10 @@ void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacke
 void ArchiveTotals(std::int64_t members, std::int64_t packed, std::int64_t unpacked) {
   run::RunCounters& counters = run::counters;
   ++counters.archiveCount;
-  counters.archiveMembers += members;
+  AddBounded(counters.archiveMembers, members);
   if (members == 1) ++counters.singleFileArchives;
-  counters.archivePackedBytes += packed;
-  counters.archiveUnpackedBytes += unpacked;
+  AddBounded(counters.archivePackedBytes, packed);
+  AddBounded(counters.archiveUnpackedBytes, unpacked);
 
   support::Text count = CountText(members);
   bool listing = run::runOptions.listMembers;

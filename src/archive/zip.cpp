@@ -20,10 +20,22 @@
 //
 // Sizes are unsigned 32-bit and summed in 64 bits, so a member of 2 GiB or
 // more prints its true size, and every header moves the walk forward.
+//
+// ZIP64: a member of 4 GiB or more holds FFFFFFFFh in a size field and its
+// true size in the ZIP64 record of the extra field:
+//   extra field: records of a 2-byte id, a 2-byte length and the data
+//   id 0001h (ZIP64): 8 bytes unpacked size, when the unpacked size field
+//           holds FFFFFFFFh; then 8 bytes packed size, when the packed size
+//           field does (in a local header both stand there)
+// The true sizes count and move the walk; sums stop at the largest 64-bit
+// number instead of overflowing.
 #include "archive/zip.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_frame.h"
 #include "archive/extract.h"
@@ -57,6 +69,48 @@ constexpr std::uint16_t kLongestListedName = 254;
 
 using Block = std::array<unsigned char, kHeaderSize>;
 
+constexpr std::uint32_t kZip64Mark = 0xFFFFFFFFu;
+constexpr std::uint16_t kZip64Id = 0x0001;
+constexpr int kExtraRecordHeader = 4;
+
+std::int64_t SaturatingAdd(std::int64_t sum, std::uint64_t value) {
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (value > kMax - static_cast<std::uint64_t>(sum < 0 ? 0 : sum)) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  return sum + static_cast<std::int64_t>(value);
+}
+
+std::uint64_t Le64(const unsigned char* p) {
+  return std::uint64_t{support::Le32(p)} | (std::uint64_t{support::Le32(p + 4)} << 32);
+}
+
+// The true sizes from the ZIP64 record of the extra field at offset, for the
+// fields that hold FFFFFFFFh; a field without its record keeps FFFFFFFFh.
+void ReadZip64Sizes(support::File& file, std::int64_t offset, std::uint16_t extraLength,
+                    std::uint64_t& packed, std::uint64_t& unpacked) {
+  std::vector<unsigned char> extra(extraLength);
+  if (extraLength == 0) return;
+  const int got = support::ReadAt(file, offset, extra.data(), extraLength);
+  // Each record moves the walk on by its header at least.
+  for (int at = 0; at + kExtraRecordHeader <= got;) {
+    const std::uint16_t id = support::Le16(extra.data() + at);
+    const int length = support::Le16(extra.data() + at + 2);
+    const int data = at + kExtraRecordHeader;
+    if (length > got - data) return;
+    if (id == kZip64Id) {
+      int field = data;
+      if (unpacked == kZip64Mark && field + 8 <= data + length) {
+        unpacked = Le64(extra.data() + field);
+        field += 8;
+      }
+      if (packed == kZip64Mark && field + 8 <= data + length) packed = Le64(extra.data() + field);
+      return;
+    }
+    at = data + length;
+  }
+}
+
 // The n name bytes behind the header; bytes past the end of the file read
 // as zeros.
 support::Text ReadName(support::File& file, std::int64_t offset, std::uint16_t length) {
@@ -82,22 +136,26 @@ void ListZip(ident::FileContext& info, std::int64_t baseOffset) {
     block.fill(0);
     support::ReadAt(info.file, offset, block.data(), kHeaderSize);
     if (!support::MatchText(block.data(), kLocalSignature)) break;
-    const std::uint32_t packed = support::Le32(block.data() + kPackedSize);
-    const std::uint32_t unpacked = support::Le32(block.data() + kUnpackedSize);
+    std::uint64_t packed = support::Le32(block.data() + kPackedSize);
+    std::uint64_t unpacked = support::Le32(block.data() + kUnpackedSize);
     const std::uint16_t nameLength = support::Le16(block.data() + kNameLength);
     const std::uint16_t extraLength = support::Le16(block.data() + kExtraLength);
-    ++members;
-    packedSum += packed;
-    unpackedSum += unpacked;
-    if (run::runOptions.listMembers && nameLength <= kLongestListedName) {
-      MemberLine(ReadName(info.file, offset + kHeaderSize, nameLength), packed, unpacked);
+    if (packed == kZip64Mark || unpacked == kZip64Mark) {
+      ReadZip64Sizes(info.file, offset + kHeaderSize + nameLength, extraLength, packed, unpacked);
     }
-    offset += std::int64_t{kHeaderSize} + nameLength + extraLength + packed;
+    ++members;
+    packedSum = SaturatingAdd(packedSum, packed);
+    unpackedSum = SaturatingAdd(unpackedSum, unpacked);
+    if (run::runOptions.listMembers && nameLength <= kLongestListedName) {
+      MemberLine(ReadName(info.file, offset + kHeaderSize, nameLength),
+                 SaturatingAdd(0, packed), SaturatingAdd(0, unpacked));
+    }
+    offset = SaturatingAdd(offset + kHeaderSize + nameLength + extraLength, packed);
   } while (offset < fileSize);
 
   // The base offset is not part of this test: a self-extractor's program
   // counts as room for the members.
-  if (packedSum + kHeaderSize > fileSize) {
+  if (packedSum > fileSize - kHeaderSize) {
     support::Write(kDamaged);
     return;
   }

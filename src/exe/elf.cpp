@@ -4,6 +4,11 @@
 //    4  1  class, 5 data encoding, 6 version, 7 OS ABI, ...
 //   16  2  file type (1 relocatable, 2 executable, 3 shared, 4 core)
 //   18  2  machine
+//
+// A machine outside the classic table, which gives it no text, is looked up
+// among today's processors, read in the file's own byte order (data
+// encoding 2: big-endian), so that s390 and big-endian MIPS files are named
+// as well.
 #include "exe/elf.h"
 
 #include <string_view>
@@ -21,6 +26,8 @@ namespace {
 constexpr int kHeaderRead = 22;
 constexpr int kFileType = 16;
 constexpr int kMachine = 18;
+constexpr int kDataEncoding = 5;
+constexpr std::uint8_t kBigEndian = 2;
 
 std::string_view TypeText(std::uint16_t type) {
   switch (type) {
@@ -45,6 +52,32 @@ std::string_view MachineText(std::uint16_t machine) {
   }
 }
 
+std::string_view TodayMachineText(std::uint16_t machine) {
+  switch (machine) {
+    case 8: return "MIPS";
+    case 20: return "PowerPC";
+    case 21: return "PowerPC64";
+    case 22: return "s390";
+    case 40: return "ARM";
+    case 43: return "SPARC V9";
+    case 50: return "IA-64";
+    case 62: return "x86-64";
+    case 183: return "AArch64";
+    case 243: return "RISC-V";
+    case 258: return "LoongArch";
+    default: return {};
+  }
+}
+
+std::string_view ProcessorText(const unsigned char* header) {
+  const std::string_view classic = MachineText(support::Le16(header + kMachine));
+  if (!classic.empty()) return classic;
+  const std::uint16_t machine = header[kDataEncoding] == kBigEndian
+                                    ? support::Be16(header + kMachine)
+                                    : support::Le16(header + kMachine);
+  return TodayMachineText(machine);
+}
+
 }  // namespace
 
 void AnalyseElf(ident::FileContext& info) {
@@ -56,7 +89,7 @@ void AnalyseElf(ident::FileContext& info) {
   support::Write(" typ:");
   support::Write(TypeText(support::Le16(header + kFileType)));
   support::Write(" CPU:");
-  support::Write(MachineText(support::Le16(header + kMachine)));
+  support::Write(ProcessorText(header));
   if (run::runOptions.searchNotices) notice::NoticeSearch(info);
 }
 

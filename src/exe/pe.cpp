@@ -29,6 +29,7 @@
 #include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/text.h"
+#include "texts/texts.h"
 
 namespace kavelin::exe {
 
@@ -72,6 +73,11 @@ Text SubsystemText(std::uint16_t subsystem) {
     case 3: return "Win32 Text";
     case 5: return "Win NT OS/2";
     case 7: return "Win NT Posix";
+    // Today's subsystems: programs and drivers of the UEFI firmware.
+    case 10: return Text(texts::PeEfiApplication);
+    case 11: return Text(texts::PeEfiBootDriver);
+    case 12: return Text(texts::PeEfiRuntimeDriver);
+    case 13: return Text(texts::PeEfiRom);
     default: return Text("unbek.Betriebssystem [pe.subsys=") + IntText(subsystem) + "]";
   }
 }
@@ -87,6 +93,14 @@ Text MachineText(std::uint16_t machine) {
     case 0x166: return "MIPS Mark III";
     case 0x184: return "Alpha";
     case 0x1F0: return "PowerPC";
+    // Today's processors.
+    case 0x1C0: return "ARM";
+    case 0x1C4: return "ARM Thumb-2";
+    case 0x200: return "IA-64";
+    case 0x5032: return "RISC-V";
+    case 0x5064: return "RISC-V 64";
+    case 0x8664: return "x86-64";
+    case 0xAA64: return "AArch64";
     default: return Text("(andere CPU - ID:") + HexWord(machine) + ")";
   }
 }

@@ -25,6 +25,7 @@
 #include "archive/installshield.h"
 #include "archive/lha.h"
 #include "archive/tar.h"
+#include "archive/today_archives.h"
 #include "archive/zip.h"
 #include "archive/zoo.h"
 #include "docs/clipboard.h"
@@ -43,6 +44,7 @@
 #include "exe/elf.h"
 #include "exe/lx.h"
 #include "exe/omf.h"
+#include "exe/today_programs.h"
 #include "ident/inline_reports.h"
 #include "media/bmp.h"
 #include "media/flac.h"
@@ -139,9 +141,33 @@ bool IsTzifHeader(const HeaderBuffer& header) {
   return true;
 }
 
+// An ISO 9660 image has its signature at 8001h, beyond the header: it is
+// looked for only in files that can hold it and that are whole sectors
+// long or start with an empty system area.
+constexpr std::int64_t kIsoMinSize = 0x8058;
+constexpr std::int64_t kIsoSector = 2048;
+constexpr std::size_t kIsoEmptyStart = 16;
+
+bool MayBeIsoImage(const FileContext& info, const HeaderBuffer& header) {
+  if (info.entry.size < kIsoMinSize) return false;
+  if (info.entry.size % kIsoSector == 0) return true;
+  for (std::size_t i = 0; i < kIsoEmptyStart; ++i) {
+    if (header.bytes[i] != 0) return false;
+  }
+  return true;
+}
+
 // The first box of an older QuickTime file that has no "ftyp".
 bool IsQuickTimeBox(const HeaderBuffer& header) {
   return StartsAtAny(header, 4, {"moov", "mdat", "wide", "free", "skip", "pnot"});
+}
+
+// bzip2: "BZh", the block size digit and the mark of a block or of the end
+// of an empty stream.
+bool IsBzip2(const HeaderBuffer& header) {
+  return Starts(header, "BZh") && header.bytes[3] >= '1' && header.bytes[3] <= '9' &&
+         (StartsAt(header, 4, "\x31\x41\x59\x26\x53\x59"sv) ||
+          StartsAt(header, 4, "\x17\x72\x45\x38\x50\x90"sv));
 }
 
 // The longest text shown for some quoted texts.
@@ -373,6 +399,36 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (IsTzifHeader(h)) return docs::AnalyseTzif(info);
 
   // Archives, compression and programs:
+  if (Starts(h, "7z\xBC\xAF\x27\x1C"sv) && archive::ListSevenZip(info)) return;
+  if (Starts(h, "\xFD" "7zXZ\x00"sv) && archive::ListXz(info)) return;
+  if (IsBzip2(h) && archive::ListBzip2(info)) return;
+  if (Starts(h, "\x28\xB5\x2F\xFD"sv) && archive::ListZstd(info)) return;
+  if (Starts(h, "\x04\x22\x4D\x18"sv) && archive::ListLz4(info)) return;
+  if (Starts(h, "LZIP\x01"sv) && archive::ListLzip(info)) return;
+  if (Starts(h, "Rar!\x1A\x07"sv) && archive::ListRar(info)) return;
+  if (StartsAny(h, {"070701", "070702", "070707", "\xC7\x71"sv, "\x71\xC7"sv}) &&
+      archive::ListCpio(info)) {
+    return;
+  }
+  if (MayBeIsoImage(info, h) && archive::ListIso9660(info)) return;
+  if (Starts(h, "hsqs") && archive::ListSquashfs(info)) return;
+  if (Starts(h, "\xED\xAB\xEE\xDB"sv) && archive::ListRpm(info)) return;
+  if (StartsAny(h, {"\xFE\xED\xFA\xCE"sv, "\xFE\xED\xFA\xCF"sv, "\xCE\xFA\xED\xFE"sv,
+                    "\xCF\xFA\xED\xFE"sv}) &&
+      exe::AnalyseMachO(info)) {
+    return;
+  }
+  if (StartsAny(h, {"\xCA\xFE\xBA\xBE"sv, "\xCA\xFE\xBA\xBF"sv}) &&
+      exe::AnalyseMachOUniversal(info)) {
+    return;
+  }
+  if (Starts(h, "\xCA\xFE\xBA\xBE"sv) && exe::AnalyseJavaClass(info)) return;
+  if (Starts(h, "JM\x01\x00PK\x03\x04"sv) && exe::AnalyseJavaModule(info)) return;
+  if (Starts(h, "\x00" "asm\x01\x00\x00\x00"sv) && exe::AnalyseWasm(info)) return;
+  if (Starts(h, "dex\n") && b[7] == 0x00 && exe::AnalyseDex(info)) return;
+  if (StartsAt(h, 2, "\x0D\x0A"sv) && exe::AnalysePythonBytecode(info)) return;
+  if (StartsAny(h, {"BC\xC0\xDE"sv, "\xDE\xC0\x17\x0B"sv}) && exe::AnalyseLlvmBitcode(info)) return;
+  if (Starts(h, "PPU") && exe::AnalyseFreePascalUnit(info)) return;
 
   if (text::ClassifyText(info)) return;
   if (exe::AnalyseDosCom(info)) return;

@@ -33,9 +33,9 @@ const std::string kNotice = "Copyright (C) 1993 Kavelin Objects. All rights rese
 
 std::vector<ExeCase> ElfOmfCases() {
   return {
-      {"Executable64", ExeFixture("start64"), " Prog. ELF (Unix) typ:executable CPU:"},
-      {"Relocatable64", ExeFixture("start64.o"), " Prog. ELF (Unix) typ:relocatable CPU:"},
-      {"SharedObject64", ExeFixture("library64.so"), " Prog. ELF (Unix) typ:dynamic lib CPU:"},
+      {"Executable64", ExeFixture("start64"), " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      {"Relocatable64", ExeFixture("start64.o"), " Prog. ELF (Unix) typ:relocatable CPU:x86-64"},
+      {"SharedObject64", ExeFixture("library64.so"), " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
       {"Executable32", ExeFixture("start32"), " Prog. ELF (Unix) typ:executable CPU:i386"},
       {"Core", Elf(4, 2), " Prog. ELF (Unix) typ:core file CPU:SPARC"},
       {"Unknowns", Elf(0, 0), " Prog. ELF (Unix) typ:unknown CPU:unknown machine"},

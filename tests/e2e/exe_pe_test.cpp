@@ -102,21 +102,21 @@ std::vector<ExeCase> PeCases() {
       // 64-bit images: the section table lies behind the longer optional
       // header, so the ".rdata" text is found.
       {"Console64", ExeFixture("console64.exe"),
-       " Prog. - Win32 Text (andere CPU-ID:8664) \"Kavelin console test program\""},
+       " Prog. - Win32 Text x86-64 \"Kavelin console test program\""},
       {"Console64Verbose", ExeFixture("console64.exe"),
-       " Prog. - Win32 Text (andere CPU-ID:8664) \"Kavelin console test program\" - Req.Vers: "
+       " Prog. - Win32 Text x86-64 \"Kavelin console test program\" - Req.Vers: "
        "OS:4.0 Usr:0.0 Sub:5.2",
        {}, {"-v"}},
       {"Gui32", ExeFixture("gui32.exe"), " Prog. - Win32 i386 \"Kavelin\""},
-      {"Gui64", ExeFixture("gui64.exe"), " Prog. - Win32 (andere CPU-ID:8664) \"Kavelin\""},
+      {"Gui64", ExeFixture("gui64.exe"), " Prog. - Win32 x86-64 \"Kavelin\""},
       {"Library32", ExeFixture("library32.dll"), " Prog. - Win32 Text i386 \"GCC: (GNU)12-win32\""},
       {"Library64", ExeFixture("library64.dll"),
-       " Prog. - Win32 Text (andere CPU-ID:8664) \"GCC: (GNU)12-win32\""},
+       " Prog. - Win32 Text x86-64 \"GCC: (GNU)12-win32\""},
       {"Versioned32", ExeFixture("versioned32.exe"),
        " Prog. - Win32 Text i386 \"Kavelin Ver.Test\" Vers.2.7.1.42"},
       {"Versioned64", ExeFixture("versioned64.exe"),
-       " Prog. - Win32 Text (andere CPU-ID:8664) \"Kavelin Ver.Test\" Vers.2.7.1.42"},
-      {"VersionedUnderB", ExeFixture("versioned64.exe"), " Prog. - Win32 Text (andere CPU-ID:8664)",
+       " Prog. - Win32 Text x86-64 \"Kavelin Ver.Test\" Vers.2.7.1.42"},
+      {"VersionedUnderB", ExeFixture("versioned64.exe"), " Prog. - Win32 Text x86-64",
        {}, {"-b"}},
       // The description entry: a long at its address gives the text's offset.
       {"DescriptionEntry",
@@ -222,19 +222,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pe32, ::testing::ValuesIn(PeCases()),
 
 // The subsystem and processor tables, each row with a header of its own.
 TEST(PeTables, SubsystemsAndProcessors) {
-  const std::pair<unsigned, std::string> subsystems[] = {
-      {1, "Win32 Gen"},   {2, "Win32"},        {3, "Win32 Text"},
-      {5, "Win NT OS/2"}, {7, "Win NT Posix"}, {9, "unbek.Betriebssystem [pe.subsys=9]"},
+  // German text, and the English one where the editions differ.
+  const struct {
+    unsigned value;
+    std::string german;
+    std::string english;
+  } subsystems[] = {
+      {1, "Win32 Gen", ""},   {2, "Win32", ""},        {3, "Win32 Text", ""},
+      {5, "Win NT OS/2", ""}, {7, "Win NT Posix", ""}, {9, "unbek.Betriebssystem [pe.subsys=9]", ""},
+      // Today's subsystems: UEFI programs and drivers.
+      {10, "EFI-Anwendung", "EFI application"},
+      {11, "EFI-Boot-Treiber", "EFI boot driver"},
+      {12, "EFI-Laufzeit-Treiber", "EFI runtime driver"},
+      {13, "EFI-ROM", "EFI ROM"},
   };
-  for (const auto& [value, text] : subsystems) {
-    SCOPED_TRACE(text);
-    ExpectExeCase({"Subsystem", Pe({.machine = 0x14C, .subsystem = value}), " Prog. - " + text + " i386"});
+  for (const auto& row : subsystems) {
+    SCOPED_TRACE(row.german);
+    const std::string english =
+        row.english.empty() ? std::string() : " Exec. - " + row.english + " i386";
+    ExpectExeCase({"Subsystem", Pe({.machine = 0x14C, .subsystem = row.value}),
+                   " Prog. - " + row.german + " i386", english});
   }
   const std::pair<unsigned, std::string> machines[] = {
       {0, "unbekannt"},         {0x14C, "i386"},         {0x14D, "i486"},
       {0x14E, "i586"},          {0x162, "MIPS Mark I"},  {0x163, "MIPS Mark II"},
       {0x166, "MIPS Mark II"},  // tidied: a run of three letters keeps two {0x184, "Alpha"},        {0x1F0, "PowerPC"},
-      {0xAA64, "(andere CPU-ID:AA64)"},
+      // Today's processors; an unknown one still shows its number.
+      {0x8664, "x86-64"},       {0xAA64, "AArch64"},     {0x1C0, "ARM"},
+      {0x1C4, "ARM Thumb-2"},   {0x200, "IA-64"},        {0x5032, "RISC-V"},
+      {0x5064, "RISC-V 64"},    {0x9041, "(andere CPU-ID:9041)"},
   };
   for (const auto& [value, text] : machines) {
     SCOPED_TRACE(text);

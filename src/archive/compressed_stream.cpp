@@ -1,0 +1,22 @@
+#include "archive/compressed_stream.h"
+
+#include "archive/archive_frame.h"
+#include "archive/extract.h"
+#include "archive/libarchive_members.h"
+#include "run/run_state.h"
+
+namespace kavelin::archive {
+
+void ListCompressedStream(ident::FileContext& info, std::int64_t unpacked,
+                          std::string_view configKey) {
+  const std::int64_t packed = info.entry.size;
+  if (run::runOptions.listMembers) {
+    const MemberWalk walk = WalkMembers(info, MemberSource::CompressedStream, false);
+    if (walk.end != WalkEnd::SingleStream) return FinishMemberWalk(info, walk, configKey);
+    MemberLine("", packed, unpacked);
+  }
+  ArchiveTotals(1, packed, unpacked);
+  ExtractArchive(info, configKey);
+}
+
+}  // namespace kavelin::archive

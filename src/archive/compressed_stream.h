@@ -1,0 +1,20 @@
+// The frame shared by the compressed streams (xz, bzip2, zstd, lz4, lzip).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ident/file_context.h"
+
+namespace kavelin::archive {
+
+// After the kind text: the stream is one member, packed the whole file,
+// unpacked as the stream's own header or trailer says (0 when it does not
+// say). Without -a that is all: what the stream holds is never unpacked for
+// the totals. With -a a tar or cpio archive inside is listed member by
+// member through libarchive (bounded); any other content is the one member,
+// without a name, as a GZip file without a stored name shows it.
+void ListCompressedStream(ident::FileContext& info, std::int64_t unpacked,
+                          std::string_view configKey);
+
+}  // namespace kavelin::archive

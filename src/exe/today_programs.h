@@ -1,0 +1,31 @@
+// Analysers of today's program formats. Each is called by the signature
+// table once the fixed bytes of its format stand in the header; it checks
+// the structure behind them and declines (false, nothing printed) when that
+// does not hold. Like the ELF report, each prints its report behind the
+// name column: the category word, the format's name, then the details.
+#pragma once
+
+#include "ident/file_context.h"
+
+namespace kavelin::exe {
+
+// Mach-O programs, libraries, bundles and objects, 32 and 64-bit, and
+// universal files holding one of them per processor.
+bool AnalyseMachO(ident::FileContext& info);
+bool AnalyseMachOUniversal(ident::FileContext& info);
+// Java class files: the Java version that the class file needs.
+bool AnalyseJavaClass(ident::FileContext& info);
+// Java modules: the version of the module format.
+bool AnalyseJavaModule(ident::FileContext& info);
+// WebAssembly binaries: modules, relocatable objects and dynamic libraries.
+bool AnalyseWasm(ident::FileContext& info);
+// Android dex files: version and number of classes.
+bool AnalyseDex(ident::FileContext& info);
+// Compiled Python modules: the Python release.
+bool AnalysePythonBytecode(ident::FileContext& info);
+// LLVM bitcode, plain or wrapped.
+bool AnalyseLlvmBitcode(ident::FileContext& info);
+// Free Pascal units: the version of the unit format.
+bool AnalyseFreePascalUnit(ident::FileContext& info);
+
+}  // namespace kavelin::exe

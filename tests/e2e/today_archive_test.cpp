@@ -1,0 +1,521 @@
+// Today's archives and compressed streams end to end: real files made by 7zz,
+// xz, bzip2, zstd, lz4, lzip, cpio, mksquashfs and rpmbuild
+// (tests/fixtures/today-archive, with the script that made them), RAR
+// archives and ISO images built here from their layout, and damaged forms of
+// each, run through both programs; compared is everything behind the name
+// column up to the summary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/fuzz_seeds.h"
+#include "e2e/run_program.h"
+#include "e2e/today_fixtures.h"
+
+namespace kavelin::e2e {
+namespace {
+
+const std::string kNameColumn = "a       .bin";
+const std::string kSummaryRule =
+    "\r\n-------------------------------------------------------------------\r\n";
+const std::string kMemberRule = "\r\n    ---------------------------------------------------";
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/today-archive/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the run printed for a.bin: from behind its name column up to the
+// summary rule (member lines included); "<no line>" without such a line.
+std::string Listing(const std::string& out) {
+  const std::string start = "\r\n" + kNameColumn;
+  std::size_t begin = out.find(start);
+  if (begin == std::string::npos) return "<no line>";
+  begin += start.size();
+  std::size_t end = out.find(kSummaryRule, begin);
+  return out.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// The English form of a German listing.
+std::string EnglishOf(std::string text) {
+  static const std::pair<std::string, std::string> kWords[] = {
+      {" Archiv ", " Archive "},
+      {"  1 Datei   ", "  1 File    "},
+      {" Dateien ", " Files   "},
+      {"%  Größe: ", "%  Sizes: "},
+      {" Länge:", " Len:"},
+      {"Unbek.Dateiart:", "Unknown filetype:"},
+      {"DOS-Fehler: Lesefehler von Diskette/Platte", "DOS-Error: (Nr.100)"},
+      {"ohne Prüfsumme", "no check"},
+      {"Blöcke", "blocks"},
+      {"CD-Abbild", "CD image"},
+      {"RPM-Paket", "RPM package"},
+      {" Fehlerhaftes Archiv", " Damaged archive"},
+      {" Inhalt nicht lesbar", " Contents not readable"},
+      {" Liste abgebrochen (zu groß)", " Listing stopped (too large)"},
+      {" verschlüsselt", " encrypted"},
+  };
+  for (const auto& [german, english] : kWords) {
+    for (std::size_t at = text.find(german); at != std::string::npos;
+         at = text.find(german, at + english.size())) {
+      text.replace(at, german.size(), english);
+    }
+  }
+  return text;
+}
+
+std::string Member(const std::string& sizes, const std::string& name) {
+  return "\r\n" + sizes + "   " + name;
+}
+
+struct ListerCase {
+  std::string name;
+  std::string bytes;
+  std::vector<std::string> options;
+  std::string german;  // in UTF-8; the English listing is EnglishOf (german)
+  int exitCode = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const ListerCase& c) { return out << c.name; }
+
+const std::string kNotes(1280, 'n');
+const std::vector<StoredMember> kPair = {{"NOTES.TXT", std::string(1280, 'n')},
+                                         {"TINY.TXT", "hi\n"}};
+
+// The three members of t.tar (readme.txt, notes.txt, tiny.txt) inside a
+// compressed stream of the given size: the stream's bytes count for the
+// first member.
+std::string TarMembers(const std::string& packed, const std::string& ratio) {
+  return Member(packed + " /         5,091  " + ratio, "readme.txt") +
+         Member("            0 /         1,280     0.0%", "notes.txt") +
+         Member("            0 /             3     0.0%", "tiny.txt");
+}
+
+// A ZIP local header with ZIP64 sizes: both size fields FFFFFFFFh, the true
+// sizes in the extra field, then the packed bytes.
+std::string Zip64Local(std::uint64_t packed, std::uint64_t unpacked, const std::string& name,
+                       std::size_t dataBytes, bool withRecord = true) {
+  Bytes extra;
+  extra.Le16(0x5455).Le16(1).Byte(0);  // another record first: the walk steps over it
+  if (withRecord) {
+    extra.Le16(0x0001).Le16(16).Le32(static_cast<std::uint32_t>(unpacked))
+        .Le32(static_cast<std::uint32_t>(unpacked >> 32)).Le32(static_cast<std::uint32_t>(packed))
+        .Le32(static_cast<std::uint32_t>(packed >> 32));
+  }
+  return Bytes().Text("PK\x03\x04").Byte(45).Byte(0).Zeros(12).Le32(0xFFFFFFFF).Le32(0xFFFFFFFF)
+      .Le16(static_cast<std::uint32_t>(name.size())).Le16(static_cast<std::uint32_t>(extra.data.size()))
+      .Text(name).Text(extra.data).Fill(dataBytes, 'd').data;
+}
+
+// A cpio header of the "new" form: 13 fields of 8 hexadecimal digits; the
+// name size field says nameSize, the name itself follows, zero-terminated.
+std::string NewcHeader(const std::string& name, std::uint32_t dataSize, std::uint32_t nameSize) {
+  std::string header = "070701";
+  const std::uint32_t fields[13] = {1, 0100644, 0, 0, 1, 0, dataSize, 0, 0, 0, 0, nameSize, 0};
+  for (std::uint32_t field : fields) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08X", field);
+    header += digits;
+  }
+  header += name;
+  header.push_back('\0');
+  while (header.size() % 4 != 0) header.push_back('\0');
+  return header;
+}
+
+std::string ZipCentral() { return Bytes().Text("PK\x01\x02").Raw({45, 3, 45, 0}).Zeros(38).data; }
+
+std::string Corrupt(std::string bytes, std::size_t at, unsigned value) {
+  bytes[at] = static_cast<char>(value);
+  return bytes;
+}
+
+std::vector<ListerCase> ListerCases() {
+  const std::string sevenZip = Fixture("t.7z");
+  const std::string rar4 = Rar4Archive(kPair);
+  const std::string rar5 = Rar5Archive(kPair);
+  const std::string iso = IsoImage("KAVELIN_CD", {{"README.TXT;1", std::string(5000, 'r')},
+                                                  {"TINY.TXT;1", "hi\n"}});
+  const std::string rpm = Fixture("demo.rpm");
+  return {
+      // ---- 7z: version from the signature header, members from the end
+      {"SevenZipResultLine", sevenZip, {},
+       " Archiv - 7-Zip (7Z) Vers.0.4 -  3 Dateien   5.9%  Größe: 373 / 6,374"},
+      // One solid block: its bytes count for the first member.
+      {"SevenZipListed", sevenZip, {"-a"},
+       " Archiv - 7-Zip (7Z) Vers.0.4 -" +
+           Member("          373 /         1,280    29.1%", "notes.txt") +
+           Member("            0 /         5,091     0.0%", "readme.txt") +
+           Member("            0 /             3     0.0%", "tiny.txt") + kMemberRule +
+           Member("          373 /         6,374     5.9%", "  3 Dateien ")},
+      {"SevenZipBrief", sevenZip, {"-b"}, " Archiv - 7-Zip (7Z) Vers.0.4 -"},
+      // The header at the end cut away: the archive is damaged, nothing is
+      // counted.
+      {"SevenZipCut", sevenZip.substr(0, 300), {},
+       " Archiv - 7-Zip (7Z) Vers.0.4 - Fehlerhaftes Archiv"},
+      // A start header whose CRC does not hold is no 7z archive.
+      {"SevenZipBadStartHeader", Corrupt(sevenZip, 12, 0x56), {},
+       " -- Unbek.Dateiart: \"37 7A BC AF 27 1C 00 04 77  Länge:407\"", 1},
+
+      // ---- xz: check type from the header, unpacked size from the index
+      {"XzResultLine", Fixture("readme.xz"), {},
+       " Archiv - xz (XZ) CRC64 -  1 Datei     5.2%  Größe: 264 / 5,091"},
+      {"XzSingleFileListed", Fixture("readme.xz"), {"-a"},
+       " Archiv - xz (XZ) CRC64 -" + Member("          264 /         5,091     5.2%", "") +
+           kMemberRule + Member("          264 /         5,091     5.2%", "  1 Datei   ")},
+      {"XzTarListed", Fixture("t.tar.xz"), {"-a"},
+       " Archiv - xz (XZ) CRC64 -" + TarMembers("          412", "   8.1%") + kMemberRule +
+           Member("          412 /         6,374     6.5%", "  3 Dateien ")},
+      // Without -a a tar archive inside is one member of the stream's size.
+      {"XzTarResultLine", Fixture("t.tar.xz"), {},
+       " Archiv - xz (XZ) CRC64 -  1 Datei     4.0%  Größe: 412 / 10,240"},
+      // Two streams one after the other: both indexes count.
+      {"XzTwoStreams", Fixture("two.xz"), {},
+       " Archiv - xz (XZ) CRC64 -  1 Datei    13.1%  Größe: 168 / 1,283"},
+      // Zero padding after a stream is stepped over.
+      {"XzPadded", Fixture("readme.xz") + std::string(8, '\0'), {},
+       " Archiv - xz (XZ) CRC64 -  1 Datei     5.3%  Größe: 272 / 5,091"},
+      {"XzNoCheck", Fixture("nocheck.xz"), {},
+       " Archiv - xz (XZ) ohne Prüfsumme -  1 Datei   1733.3%  Größe: 52 / 3"},
+      // Without its footer the size is unknown: the count alone.
+      {"XzCut", Fixture("readme.xz").substr(0, 200), {}, " Archiv - xz (XZ) CRC64 -  1 Datei   "},
+      {"XzCutListed", Fixture("readme.xz").substr(0, 200), {"-a"},
+       " Archiv - xz (XZ) CRC64 - Fehlerhaftes Archiv"},
+      {"XzBrief", Fixture("readme.xz"), {"-b"}, " Archiv - xz (XZ) CRC64 -"},
+
+      // ---- bzip2: no stored size
+      {"Bzip2ResultLine", Fixture("readme.bz2"), {}, " Archiv - bzip2 (BZ2) Blöcke 900k -  1 Datei   "},
+      {"Bzip2TarListed", Fixture("t.tar.bz2"), {"-a"},
+       " Archiv - bzip2 (BZ2) Blöcke 900k -" + TarMembers("          453", "   8.9%") +
+           kMemberRule + Member("          453 /         6,374     7.1%", "  3 Dateien ")},
+
+      // ---- Zstandard: the size from the frame header
+      {"ZstdResultLine", Fixture("readme.zst"), {},
+       " Archiv - Zstandard (ZST) -  1 Datei     5.2%  Größe: 265 / 5,091"},
+      {"ZstdTarListed", Fixture("t.tar.zst"), {"-a"},
+       " Archiv - Zstandard (ZST) -" + TarMembers("          373", "   7.3%") + kMemberRule +
+           Member("          373 /         6,374     5.9%", "  3 Dateien ")},
+
+      // ---- LZ4: the size only when the packer wrote it
+      {"Lz4WithContentSize", Fixture("readme.lz4"), {},
+       " Archiv - LZ4 (LZ4) -  1 Datei     8.1%  Größe: 413 / 5,091"},
+      {"Lz4WithoutContentSize", Fixture("t.tar.lz4"), {}, " Archiv - LZ4 (LZ4) -  1 Datei   "},
+      {"Lz4TarListed", Fixture("t.tar.lz4"), {"-a"},
+       " Archiv - LZ4 (LZ4) -" + TarMembers("          617", "  12.1%") + kMemberRule +
+           Member("          617 /         6,374     9.7%", "  3 Dateien ")},
+
+      // ---- lzip: the size from the trailer
+      {"LzipResultLine", Fixture("readme.lz"), {},
+       " Archiv - lzip (LZ) Vers.1 -  1 Datei     4.5%  Größe: 229 / 5,091"},
+      // Two members one after the other: both trailers count.
+      {"LzipTwoMembers", Fixture("readme.lz") + Fixture("readme.lz"), {},
+       " Archiv - lzip (LZ) Vers.1 -  1 Datei     4.5%  Größe: 458 / 10,182"},
+      // A trailer whose member size runs before the start: size unknown.
+      {"LzipBadTrailer", Corrupt(Fixture("readme.lz"), 228, 0x7F), {},
+       " Archiv - lzip (LZ) Vers.1 -  1 Datei   "},
+      {"LzipTarListed", Fixture("t.tar.lz"), {"-a"},
+       " Archiv - lzip (LZ) Vers.1 -" + TarMembers("          380", "   7.5%") + kMemberRule +
+           Member("          380 /         6,374     6.0%", "  3 Dateien ")},
+
+      // ---- RAR, built from its layout
+      {"Rar4ResultLine", rar4, {},
+       " Archiv - RAR (RAR) Vers.1.5-4 -  2 Dateien 108.4%  Größe: 1,391 / 1,283"},
+      // A member counts the bytes read from its header up to the next one's
+      // (the first also the archive's own headers before it).
+      {"Rar4Listed", rar4, {"-a"},
+       " Archiv - RAR (RAR) Vers.1.5-4 -" +
+           Member("        1,381 /         1,280   107.9%", "NOTES.TXT") +
+           Member("           10 /             3   333.3%", "TINY.TXT") + kMemberRule +
+           Member("        1,391 /         1,283   108.4%", "  2 Dateien ")},
+      // A member header whose CRC does not hold.
+      {"Rar4DamagedHeader", Corrupt(rar4, 20 + 25, 0x99), {"-a"},
+       " Archiv - RAR (RAR) Vers.1.5-4 - Fehlerhaftes Archiv"},
+      {"Rar5ResultLine", rar5, {},
+       " Archiv - RAR (RAR) Vers.5 -  2 Dateien 106.0%  Größe: 1,360 / 1,283"},
+      {"Rar5Listed", rar5, {"-a"},
+       " Archiv - RAR (RAR) Vers.5 -" + Member("        1,353 /         1,280   105.7%", "NOTES.TXT") +
+           Member("            7 /             3   233.3%", "TINY.TXT") + kMemberRule +
+           Member("        1,360 /         1,283   106.0%", "  2 Dateien ")},
+      // Cut inside the first member's data: its line stands, then the
+      // damage, and nothing is counted.
+      {"Rar5Cut", rar5.substr(0, 60), {"-a"},
+       " Archiv - RAR (RAR) Vers.5 -" + Member("           60 /         1,280     4.7%", "NOTES.TXT") +
+           " Fehlerhaftes Archiv"},
+      {"Rar5CutResultLine", rar5.substr(0, 60), {}, " Archiv - RAR (RAR) Vers.5 - Fehlerhaftes Archiv"},
+
+      // ---- cpio in its four forms; members are stored
+      {"CpioNewc", Fixture("newc.cpio"), {},
+       " Archiv - cpio (CPIO) newc -  2 Dateien 100.0%  Größe: 1,283 / 1,283"},
+      {"CpioNewcListed", Fixture("newc.cpio"), {"-a"},
+       " Archiv - cpio (CPIO) newc -" + Member("        1,280 /         1,280   100.0%", "notes.txt") +
+           Member("            3 /             3   100.0%", "tiny.txt") + kMemberRule +
+           Member("        1,283 /         1,283   100.0%", "  2 Dateien ")},
+      {"CpioCrc", Fixture("crc.cpio"), {},
+       " Archiv - cpio (CPIO) crc -  2 Dateien 100.0%  Größe: 1,283 / 1,283"},
+      {"CpioOdc", Fixture("odc.cpio"), {},
+       " Archiv - cpio (CPIO) odc -  1 Datei   100.0%  Größe: 1,280 / 1,280"},
+      {"CpioBinary", Fixture("bin.cpio"), {},
+       " Archiv - cpio (CPIO) bin -  1 Datei   100.0%  Größe: 3 / 3"},
+      // A cut member: the members before it stand, then the damage.
+      {"CpioCut", Fixture("newc.cpio").substr(0, 700), {"-a"},
+       " Archiv - cpio (CPIO) newc -" + Member("        1,280 /         1,280   100.0%", "notes.txt") +
+           " Fehlerhaftes Archiv"},
+
+      // A name size of 2.8 GB (found by the fuzzer): libarchive would set
+      // aside that much memory for it; the archive is damaged at once.
+      {"CpioHugeNameSize",
+       "07070100A76A930" + std::string(79, '0') + "AAAAAAAA" + std::string(8, '0') + "aaaa", {"-a"},
+       " Archiv - cpio (CPIO) newc - Fehlerhaftes Archiv"},
+
+      // Where the second header belongs stands none; a header with a name
+      // of 4 GB follows later (found by the fuzzer: libarchive searches on
+      // from a missing header and would take that one).
+      {"CpioMissingHeaderThenHugeName",
+       NewcHeader("A.TXT", 4, 6) + "data" + "junk" + NewcHeader("B.TXT", 0, 0xFFFFFFF0u), {"-a"},
+       " Archiv - cpio (CPIO) newc - Fehlerhaftes Archiv"},
+
+      // ---- ISO 9660, built from its layout
+      {"IsoResultLine", iso, {},
+       " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" -  3 Dateien 100.0%  "
+       "Größe: 7,051 / 7,051"},
+      {"IsoListed", iso, {"-a"},
+       " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" -" +
+           Member("        2,048 /         2,048   100.0%", ".") +
+           Member("        5,000 /         5,000   100.0%", "README.TXT") +
+           Member("            3 /             3   100.0%", "TINY.TXT") + kMemberRule +
+           Member("        7,051 /         7,051   100.0%", "  3 Dateien ")},
+      {"IsoBrief", iso, {"-b"}, " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" -"},
+      // Cut: the volume runs past the file.
+      {"IsoCut", iso.substr(0, 40000), {"-a"},
+       " Archiv - CD-Abbild ISO 9660 (ISO) \"KAVELIN_CD\" - Fehlerhaftes Archiv"},
+
+      // ---- SquashFS: counted from the superblock
+      {"SquashfsResultLine", Fixture("t.sqfs"), {},
+       " Archiv - SquashFS (SQFS) Vers.4.0 xz -  5 Dateien "},
+      {"SquashfsListed", Fixture("t.sqfs"), {"-a"},
+       " Archiv - SquashFS (SQFS) Vers.4.0 xz -" + kMemberRule + "  5 Dateien "},
+
+      // ---- RPM: files from the main header; with -a from the payload
+      {"RpmResultLine", rpm, {},
+       " Archiv - RPM-Paket (RPM) \"kavelin-demo-1.0-1\" -  2 Dateien 35205.6%  "
+       "Größe: 6,337 / 18"},
+      {"RpmListed", rpm, {"-a"},
+       " Archiv - RPM-Paket (RPM) \"kavelin-demo-1.0-1\" -" +
+           Member("        6,337 /            15   42246.7%", "./usr/share/kavelin-demo/notes.txt") +
+           Member("            0 /             3     0.0%", "./usr/share/kavelin-demo/tiny.txt") +
+           kMemberRule + Member("        6,337 /            18   35205.6%", "  2 Dateien ")},
+      // The main header's size runs past the file.
+      {"RpmDamagedHeader", rpm.substr(0, 2000), {},
+       " Archiv - RPM-Paket (RPM) \"kavelin-demo-1.0-1\" - Fehlerhaftes Archiv"},
+
+      // ---- ZIP64: true sizes from the extra field
+      {"Zip64Sizes", Zip64Local(20, 5000000000ull, "HUGE.ISO", 20) + ZipCentral(), {"-a"},
+       " Archiv - Zip -" + Member("           20 / 5,000,000,000     0.0%", "HUGE.ISO") +
+           kMemberRule + Member("           20 / 5,000,000,000     0.0%", "  1 Datei   ")},
+      // Without the record the fields keep FFFFFFFFh, and the walk runs past
+      // the file: damaged, as the walk of local headers reports it.
+      {"Zip64WithoutRecord", Zip64Local(20, 5000000000ull, "HUGE.ISO", 20, false) + ZipCentral(),
+       {}, " Archiv - Zip - Fehlerhaftes ZIP-File/Error in ZIP"},
+  };
+}
+
+class TodayArchiveRun : public ::testing::TestWithParam<ListerCase> {};
+
+TEST_P(TodayArchiveRun, ListsInBothEditions) {
+  const ListerCase& c = GetParam();
+  TempTree tree;
+  tree.Write("a.bin", c.bytes);
+  std::vector<std::string> args = c.options;
+  args.push_back("a.bin");
+  RunResult german = RunProgram(kGerman, args, tree.root);
+  EXPECT_EQ(Listing(german.out), Cp850(c.german));
+  EXPECT_EQ(german.exitCode, c.exitCode);
+  RunResult english = RunProgram(kEnglish, args, tree.root);
+  EXPECT_EQ(Listing(english.out), Cp850(EnglishOf(c.german)));
+  EXPECT_EQ(english.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(TodayArchives, TodayArchiveRun, ::testing::ValuesIn(ListerCases()),
+                         [](const ::testing::TestParamInfo<ListerCase>& info) {
+                           return info.param.name;
+                         });
+
+// The summary of a run over one archive.
+std::string Summary(const std::string& out) {
+  std::size_t at = out.find(kSummaryRule);
+  return at == std::string::npos ? "<no summary>" : out.substr(at + kSummaryRule.size());
+}
+
+// Today's archives count in the archive lines of the summary; damaged ones
+// and brief listings do not.
+TEST(TodayArchiveSummary, CountedInTheArchiveLines) {
+  TempTree tree;
+  tree.Write("a.7z", Fixture("t.7z"));
+  tree.Write("b.xz", Fixture("readme.xz"));
+  tree.Write("c.cpio", Fixture("newc.cpio"));
+  tree.Write("d.7z", Fixture("t.7z").substr(0, 300));
+  RunResult run = RunProgram(kEnglish, {"*.*"}, tree.root);
+  EXPECT_NE(Summary(run.out).find(" 3 Archive(s) - 15.1% 6 Files, Sizes: 1,920 / 12,748\r\n"
+                                  "      and 1 Archive(s) with only one File.\r\n"),
+            std::string::npos)
+      << run.out;
+  RunResult brief = RunProgram(kEnglish, {"-b", "*.*"}, tree.root);
+  EXPECT_EQ(Summary(brief.out).find("Archive(s)"), std::string::npos) << brief.out;
+}
+
+// Sizes that archives state may be as large as 2^63: the run's counters
+// stop at 2^61 (found by the fuzzer as an overflow of the sums).
+TEST(TodayArchiveSummary, CountersStopAtTheirLimit) {
+  TempTree tree;
+  const std::string lz4 =
+      Bytes().Raw({0x04, 0x22, 0x4D, 0x18, 0x6C, 0x40}).Le32(0xFFFFFFFF).Le32(0x7FFFFFFF).Zeros(5).data;
+  tree.Write("a.lz4", lz4);
+  tree.Write("b.lz4", lz4);
+  RunResult run = RunProgram(kEnglish, {"*.lz4"}, tree.root);
+  EXPECT_NE(Summary(run.out).find(" 2 Archive(s) -  0.0% 2 Files, Sizes: 38 / 2,305,843,009,213,693,952\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+// Names that a format keeps in UTF-16 (7z) are listed as UTF-8 bytes, as
+// Linux stores names, whatever the locale of the run.
+TEST(TodayArchiveNames, Utf16NamesComeOutAsUtf8) {
+  TempTree tree;
+  tree.Write("a.bin", Fixture("names.7z"));
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    Launch launch;
+    launch.locale = locale;
+    RunResult run = RunProgram(kGerman, {"-a", "a.bin"}, tree.root, launch);
+    EXPECT_NE(run.out.find("%   gr\xC3\xBC\xC3\x9F" "e.txt\r\n"), std::string::npos)
+        << locale << run.out;
+  }
+}
+
+// A tar archive of 300 MiB of zeros packed by zstd to 10 KB: with -a the
+// walk stops at its bound instead of unpacking it all, and the run goes on.
+TEST(TodayArchiveBounds, ABombStopsTheListing) {
+  TempTree tree;
+  tree.Write("a.bin", Fixture("bomb.tar.zst"));
+  tree.Write("b.7z", Fixture("t.7z"));
+  RunResult run = RunProgram(kGerman, {"-a", "*.*"}, tree.root);
+  EXPECT_EQ(Listing(run.out), Cp850(" Archiv - Zstandard (ZST) -" +
+                                    Member("        9,824 /   314,572,800     0.0%", "zeros.bin") +
+                                    " Liste abgebrochen (zu groß)"));
+  EXPECT_NE(run.out.find("\r\nb       .7z  Archiv - 7-Zip (7Z) Vers.0.4 -"), std::string::npos);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+// A ZIP member whose packed size alone is above 4 GiB, in a sparse file
+// large enough to hold it: the ZIP64 size moves the walk to the central
+// directory behind it.
+TEST(TodayArchiveBounds, Zip64PackedAbove4GiBInASparseFile) {
+  TempTree tree;
+  const std::uint64_t packed = 5000000000ull;
+  const std::string local = Zip64Local(packed, 6000000000ull, "HUGE.ISO", 0);
+  fs::path path = tree.Write("a.bin", local);
+  fs::resize_file(path, local.size() + packed);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << ZipCentral();
+  }
+  RunResult german = RunProgram(kGerman, {"-a", "-v", "a.bin"}, tree.root);
+  EXPECT_EQ(Listing(german.out),
+            " Archiv - Zip -" + Member("5,000,000,000 / 6,000,000,000    83.3%", "HUGE.ISO") +
+                kMemberRule + Member("5,000,000,000 / 6,000,000,000    83.3%", "  1 Datei   ") +
+                " need Vers.453");
+}
+
+// Every fixture cut short at many lengths, in one run with -a -v: each file
+// gets its line and the run ends normally.
+TEST(TodayArchiveBounds, CutArchivesEndCleanly) {
+  TempTree tree;
+  std::vector<std::string> whole;
+  for (const char* name : {"t.7z", "t.tar.xz", "readme.xz", "two.xz", "nocheck.xz", "t.tar.bz2",
+                           "t.tar.zst", "readme.zst", "t.tar.lz4", "readme.lz4", "t.tar.lz",
+                           "readme.lz", "newc.cpio", "crc.cpio", "odc.cpio", "bin.cpio", "t.sqfs",
+                           "demo.rpm"}) {
+    whole.push_back(Fixture(name));
+  }
+  whole.push_back(Rar4Archive(kPair));
+  whole.push_back(Rar5Archive(kPair));
+  whole.push_back(IsoImage("CUT", kPair));
+  int files = 0;
+  for (const std::string& bytes : whole) {
+    const std::size_t step = bytes.size() / 40 + 1;
+    for (std::size_t cut = 1; cut < bytes.size(); cut += cut < 64 ? 1 : step) {
+      ++files;
+      char file[32];
+      std::snprintf(file, sizeof file, "t%05d.cut", files);
+      tree.Write(file, std::string_view(bytes).substr(0, cut));
+    }
+  }
+  RunResult run = RunProgram(kGerman, {"-a", "-v", "*.cut"}, tree.root);
+  EXPECT_TRUE(run.exitCode >= 0 && run.exitCode <= 2) << run.exitCode;
+  std::size_t lines = 0;
+  for (std::size_t at = run.out.find("\r\nt0"); at != std::string::npos;
+       at = run.out.find("\r\nt0", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, static_cast<std::size_t>(files));
+  EXPECT_NE(run.out.find(kSummaryRule), std::string::npos);
+}
+
+// -x: each kind is unpacked by the unpacker that the shipped Kavelin.cfg
+// names for its key (bsdtar, unsquashfs), and the unpacked files are
+// examined; the temporary directory is gone afterwards.
+TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEachKind) {
+  TempTree tree;
+  fs::path dl = tree.MakeDir("dl");
+  fs::path tmp = tree.MakeDir("tmp");
+  const char* saved = std::getenv("TMP");
+  const std::string savedTmp = saved != nullptr ? saved : "";
+  setenv("TMP", tmp.c_str(), 1);
+  const std::string temp = fs::canonical(tmp).string() + "/$KAVELIN.1";
+  const struct {
+    const char* fixture;
+    const char* unpacker;
+  } cases[] = {
+      {"t.7z", "bsdtar"},        {"t.tar.xz", "bsdtar"},  {"t.tar.bz2", "bsdtar"},
+      {"t.tar.zst", "bsdtar"},   {"t.tar.lz4", "bsdtar"}, {"t.tar.lz", "bsdtar"},
+      {"newc.cpio", "bsdtar"},   {"demo.rpm", "bsdtar"},  {"t.sqfs", "unsquashfs"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dl);
+    fs::create_directory(dl);
+    fs::copy_file(std::string(KAVELIN_FIXTURES) + "/today-archive/" + c.fixture, dl / c.fixture);
+    RunResult run = RunProgram(kEnglish, {"-x", c.fixture}, dl);
+    EXPECT_EQ(run.exitCode, 0) << c.fixture << run.out;
+    EXPECT_NE(run.out.find(" ------- Extracting with " + std::string(c.unpacker) + " into " + temp),
+              std::string::npos)
+        << c.fixture << run.out;
+    EXPECT_NE(run.out.find("tiny    .txt Text - "), std::string::npos) << c.fixture << run.out;
+    EXPECT_TRUE(fs::is_empty(tmp)) << c.fixture;
+  }
+  if (saved != nullptr) {
+    setenv("TMP", savedTmp.c_str(), 1);
+  } else {
+    unsetenv("TMP");
+  }
+}
+
+// Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
+// 04h of the harness's first byte).
+TEST(TodayArchiveFile, WritesFuzzSeeds) {
+  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+  for (const auto& c : ListerCases()) {
+    WriteFuzzSeed("today-archive-" + c.name, 0x00, c.bytes);
+    WriteFuzzSeed("today-archive-" + c.name + "-av", 0x0C, c.bytes);
+  }
+}
+
+}  // namespace
+}  // namespace kavelin::e2e
