@@ -1,0 +1,347 @@
+// The two editions over the whole fixture corpus: their outputs may differ
+// only where a row of the table of replacement texts allows it, and only in
+// the kind of line that prints that row (directory headers, the closing
+// summary, or all other lines). The test compares the two outputs with each
+// other, line by line; it holds neither of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "e2e/run_program.h"
+
+namespace kavelin::e2e {
+namespace {
+
+// Which lines may print a row.
+enum LineKind : unsigned {
+  kHeader = 1,   // directory headers
+  kSummary = 2,  // the closing summary
+  kOther = 4,    // banner, result lines, member lines, messages
+};
+
+struct Replacement {
+  std::string german;  // UTF-8
+  std::string english;
+  unsigned kinds;
+};
+
+// The table of replacement texts: the German text, the English text that
+// takes its place, and where it is printed.
+const std::vector<Replacement> kTable = {
+    {" -- Fehler in KAVELIN.CFG - Zeile für ", " -- Error in KAVELIN.CFG - Line for ", kOther},
+    {"! fehlt ", "! is missing ", kOther},
+    {" ----- Es wird ausgepackt mit ", " ------- Extracting with ", kOther},
+    {" nach ", " into ", kOther},
+    {" ----------- Ausgepackt! -----------------", " ----------- Extracted -------------------", kOther},
+    {" ----------- Löschen temp.Dateien in ", " ----------- Deleting temp. files in ", kOther},
+    {"... ---------------", " -----------------", kOther},
+    {" ---------- Zurück in ", " ----------- Back in ", kOther},
+    {"  1 Datei   ", "  1 File    ", kOther},
+    {" Dateien ", " Files   ", kOther},
+    {"%  Größe: ", "%  Sizes: ", kOther},
+    {" Archiv", " Archive", kOther},
+    {" Progr.", " Devel.", kOther},
+    {" lange Datein.", " long filename", kOther},
+    {" Textmodus", " Textmode", kOther},
+    {" Treiber", " driver", kOther},
+    {"Multiple EXE-File - Enthält ", "Multiple EXE-File - Contains ", kOther},
+    {" weitere Dateien (-a für Inhalt)", " other files (use -a to see)", kOther},
+    {"DOS (EXE) - gepackt (PKLite 1.12)", "DOS (EXE) - compressed (PKLite 1.12)", kOther},
+    {"DOS (EXE) - gepackt (PKLite 1.13)", "DOS (EXE) - compressed (PKLite 1.13)", kOther},
+    {"DOS (EXE) - gepackt (PKLite 1.15).", "DOS (EXE) - compressed (PKLite 1.15).", kOther},
+    {"DOS (EXE) - gepackt (PKLite)", "DOS (EXE) - compressed (PKLite)", kOther},
+    {" - gepackt (<= Diet 1.20)", " - compressed (<= Diet 1.20)", kOther},
+    {" - gepackt (Diet 1.45f)", " - compressed (Diet 1.45f)", kOther},
+    {" - gepackt (LZ91)", " - compressed (LZ91)", kOther},
+    {" - Min.LadeGröße:", " - Min.Loadsize:", kOther},
+    {" Prog.", " Exec.", kOther},
+    {" Grafik - Paintbrush", " Graphics - Paintbrush", kOther},
+    {" Grafik", " Graphics", kOther},
+    {" Hilfe", " Help", kOther},
+    {" Geräusch", " Sound", kOther},
+    {" Daten", " Data", kOther},
+    {" Abtastr.:", " Samplerate:", kOther},
+    {" Dauer:", " Length:", kOther},
+    {"Bilder", "Pictures", kOther},
+    {"Spiel", "Game", kOther},
+    {" Steuerz.", " CtrlChar", kOther},
+    {" einzige Zeile", " one line only", kOther},
+    {" Klingel", " Bell", kOther},
+    {" Seitenvors.", " FormFeed", kOther},
+    {" Datenbank", " Database", kOther},
+    {" Datei", " File", kHeader},
+    {" Länge:", " Len:", kOther},
+    {"Kein Typ feststellbar da Dateilänge = 0", "Filelen = 0, so no filetype exist", kOther},
+    {" Treiber - DOS Char-Device-Driver", " Driver - DOS Char-Device-Driver", kOther},
+    {" Treiber - DOS Block-Device-Driver", " Driver - DOS Block-Device-Driver", kOther},
+    {" Treiber - Borland-Graph.-Interf.(BGI)  ", " Driver - Borland-Graph.-Interf.(BGI)  ", kOther},
+    {" Treiber - Borland-Graph.-Interf.(BGI) (neu) ", " Driver - Borland-Graph.-Interf.(BGI) (neu) ", kOther},
+    {"Windows 3.x - Registr.datei (REG)", "Windows 3.x - Registr.file (REG)", kOther},
+    {"Win85 - Systemdatenbank (registry)", "Win85 - Systemdatabase (registry)", kOther},
+    {"Spezial-Datei", "special file", kOther},
+    {"Ordner", "directory", kOther},
+    {"Datei", "file", kOther},
+    {"System - Querverweis auf ", "System - link to ", kOther},
+    {"Kram von Wordperfect - ", "Wordperfect stuff - ", kOther},
+    {"Kram von Norton", "Norton stuff", kOther},
+    {"Windows-Macro-Recorder datei", "Windows-Macro-Recorder file", kOther},
+    {"DOS (COM) - gepackt (PKLite 1.13)..", "DOS (COM) - compressed (PKLite 1.13)..", kOther},
+    {"DOS (COM) - gepackt (PKLite 1.15)..", "DOS (COM) - compressed (PKLite 1.15)..", kOther},
+    {"Unbek.Dateiart:", "Unknown filetype:", kOther},
+    {" Zeichensatz -", " Font -", kOther},
+    {" Hilfe -", " Help -", kOther},
+    {" Filmchen -", " Movie -", kOther},
+    {" Binär -", " Binary -", kOther},
+    {" Auf Benutzerwunsch hin abgebrochen", " Cancled on user request", kSummary},
+    {" Datei", " file", kSummary},
+    {" mit ", " with ", kSummary},
+    {" Bytes in ", " bytes in ", kSummary},
+    {" Verzeichnis", " directory", kSummary},
+    {" in Erwägung gezogen", " found", kSummary},
+    {"en", "s", kHeader | kSummary},
+    {"se", "s", kSummary},
+    {"sen", "s", kSummary},
+    {" untersucht", " scanned", kSummary},
+    {" Film/Krach-Spieldauer ", " Movie/Sound-playtime ", kSummary},
+    {" Sekunden", " seconds", kSummary},
+    {" Davon ", " There are ", kSummary},
+    {" unbekannte Dateien", " unknown Files", kSummary},
+    {" Archiv(e) - ", " Archive(s) - ", kSummary},
+    {" Dateien,", " Files,", kSummary},
+    {" Größe: ", " Sizes: ", kSummary},
+    {"    davon ", "      and ", kSummary},
+    {" Archiv(e) mit nur einer Datei.", " Archive(s) with only one File.", kSummary},
+    {" Insgesamt also ", " Total size: ", kSummary},
+    {" Byte (wenn Archive expandiert)", " Bytes (with expanded archives)", kSummary},
+    {" - dt.", " - eng", kOther},
+    {"Abgebrochen: Unbekannte(r) oder falsche(r) Parameter: ", "Canceled: Unkonown or wrong parameter: ", kOther},
+    {" Geräusch - WAVE-Format", " Sound - WAVE-Format", kOther},
+    {" Grafik - Icon, animiert", " Graphics - Icon, animiert", kOther},
+    {" Grafik - COREL!Draw Vers.4", " Graphics - COREL!Draw Vers.4", kOther},
+    {" Grafik - COREL!Draw Vers.3", " Graphics - COREL!Draw Vers.3", kOther},
+    {" Grafik - COREL!Show", " Graphics - COREL!Show", kOther},
+    {" Grafik - Video, (AVI)", " Graphics - Video, (AVI)", kOther},
+    {" Grafik - Animation - COREL!Move", " Graphics - Animation - COREL!Move", kOther},
+    {" Grafik - Animation - COREL!Move-Bibliothek", " Graphics - Animation - COREL!Move-Biblioth", kOther},
+    {" Grafik - Video - Multimedia-Movie", " Graphics - Video - Multimedia-Movie", kOther},
+    {" Geräusch - MIDI verpackt in RIFF", " Sound - MIDI verpackt in RIFF", kOther},
+    // The system error texts: the English prefix, the one row of its table,
+    // and the number for every other code.
+    {"DOS-Fehler: ", "DOS-Error: ", kOther},
+    {"Datei nicht gefunden", "File not found", kOther},
+    {"Pfad nicht gefunden", "(Nr.3)", kOther},
+    {"Zugriff verweigert", "(Nr.5)", kOther},
+    {"Keine weiteren Dateien", "(Nr.18)", kOther},
+    {"Lesefehler von Diskette/Platte", "(Nr.100)", kOther},
+    {"(No.", "(Nr.", kOther},
+};
+
+// Texts of the program that the description does not have, in both
+// editions.
+const std::vector<Replacement> kOwnTexts = {
+    {"nicht ausgepackt: mehr als 8 Archive tief", "not extracted: nested more than 8 archives deep", kOther},
+};
+
+// A description as the result line shows it: no blank after ". ; , )" and
+// none around "-", no blanks at either end.
+std::string Tidied(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ') {
+      bool afterMark = !out.empty() && std::string_view(".;,)-").find(out.back()) != std::string_view::npos;
+      bool beforeDash = i + 1 < text.size() && text[i + 1] == '-';
+      if (out.empty() || afterMark || beforeDash) continue;
+    }
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+struct Pair {
+  std::string german;  // code page 850, as printed
+  std::string english;
+  unsigned kinds;
+};
+
+std::vector<Pair> AllowedPairs() {
+  std::vector<Pair> pairs;
+  for (const auto* table : {&kTable, &kOwnTexts}) {
+    for (const Replacement& row : *table) {
+      pairs.push_back({Cp850(row.german), Cp850(row.english), row.kinds});
+      // Descriptions print tidied.
+      std::string german = Tidied(row.german);
+      std::string english = Tidied(row.english);
+      if (german != row.german || english != row.english) {
+        pairs.push_back({Cp850(german), Cp850(english), row.kinds});
+      }
+    }
+  }
+  return pairs;
+}
+
+// True when the English line is the German one with allowed replacements:
+// at each difference one pair must fit, possibly starting a few characters
+// before it where the two texts of the pair begin alike.
+bool Explained(const std::string& de, std::size_t i, const std::string& en, std::size_t j,
+               std::size_t floorDe, std::size_t floorEn, const std::vector<const Pair*>& pairs) {
+  while (i < de.size() && j < en.size() && de[i] == en[j]) {
+    ++i;
+    ++j;
+  }
+  if (i == de.size() && j == en.size()) return true;
+  for (const Pair* pair : pairs) {
+    const std::string& g = pair->german;
+    const std::string& e = pair->english;
+    std::size_t most = std::min({g.size(), e.size(), i - floorDe, j - floorEn});
+    for (std::size_t back = 0; back <= most; ++back) {
+      if (back > 0 && g[back - 1] != e[back - 1]) break;
+      std::size_t at = i - back;
+      std::size_t atEn = j - back;
+      if (de.compare(at, g.size(), g) != 0 || en.compare(atEn, e.size(), e) != 0) continue;
+      if (Explained(de, at + g.size(), en, atEn + e.size(), at + g.size(), atEn + e.size(), pairs)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+const std::string kSummaryRule(67, '-');
+
+// Runs both editions alike; between them the hook clears what the first
+// left behind (the kept files of -xb).
+void ExpectEditionsDifferOnlyByTheTable(const std::vector<std::string>& args, const fs::path& cwd,
+                                        const Launch& launch = {},
+                                        const std::function<void()>& betweenRuns = {}) {
+  std::string trace;
+  for (const std::string& arg : args) trace += arg + " ";
+  SCOPED_TRACE(trace);
+  RunResult de = RunProgram(kGerman, args, cwd, launch);
+  if (betweenRuns) betweenRuns();
+  RunResult en = RunProgram(kEnglish, args, cwd, launch);
+  EXPECT_EQ(de.exitCode, en.exitCode);
+  std::string enErrors = en.err;
+  for (std::size_t at = 0; (at = enErrors.find("kavelin-en: ", at)) != std::string::npos;) {
+    enErrors.replace(at, 12, "kavelin: ");
+  }
+  EXPECT_EQ(de.err, enErrors);
+
+  const std::vector<Pair> allowed = AllowedPairs();
+  std::vector<const Pair*> forKind[8];
+  for (const Pair& pair : allowed) {
+    for (unsigned kind : {kHeader, kSummary, kOther}) {
+      if (pair.kinds & kind) forKind[kind].push_back(&pair);
+    }
+  }
+  std::vector<std::string> deLines = Lines(de.out);
+  std::vector<std::string> enLines = Lines(en.out);
+  ASSERT_EQ(deLines.size(), enLines.size());
+  bool inSummary = false;
+  int differing = 0;
+  for (std::size_t k = 0; k < deLines.size(); ++k) {
+    const std::string& line = deLines[k];
+    if (line == kSummaryRule) inSummary = true;
+    unsigned kind = inSummary ? kSummary : line.starts_with("*** ") ? kHeader : kOther;
+    if (line != enLines[k]) ++differing;
+    EXPECT_TRUE(Explained(line, 0, enLines[k], 0, 0, 0, forKind[kind]))
+        << "line " << k << "\n  German:  " << line << "\n  English: " << enLines[k];
+  }
+  EXPECT_GT(differing, 0);  // at least the banner
+}
+
+// A tree of what the fixtures lack: an empty file, a link to nothing, bytes
+// that nothing knows, an archive whose unpacker is missing.
+struct ExtraTree : TempTree {
+  ExtraTree() {
+    Write("empty.dat", "");
+    Write("unknown.bin", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 11));
+    fs::create_symlink("nowhere", root / "dangling");
+    Write("plain.txt", "Eine Zeile Text ohne Ende");
+    Write("bell.txt", "Achtung\x07 Seite\x0C Ende\r\nzweite Zeile\r\n");
+  }
+};
+
+TEST(Editions, DifferOnlyByTheTableOverTheWholeCorpus) {
+  TempTree cwd;
+  ExtraTree extra;
+  const std::vector<std::string> corpus = {KAVELIN_FIXTURES, KAVELIN_SAMPLES, extra.root.string()};
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"-s"}, {"-s", "-a", "-v"}, {"-s", "-c", "-m", "-r", "-l"}, {"-s", "-b", "-g"},
+      {"-s", "-o"}, {"-s", "-p"}, {"-s", "-a", "-c", "-v", "-r", "-m", "-g"}};
+  for (const auto& options : optionSets) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), corpus.begin(), corpus.end());
+    ExpectEditionsDifferOnlyByTheTable(args, cwd.root);
+  }
+}
+
+TEST(Editions, DifferOnlyByTheTableWhenUnpackingAndOnErrors) {
+  TempTree tree;
+  fs::path tmp = tree.MakeDir("tmp");
+  fs::path work = tree.MakeDir("work");
+  for (const auto& entry : fs::directory_iterator(KAVELIN_FIXTURES "/extract")) {
+    fs::copy_file(entry.path(), work / entry.path().filename());
+  }
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  ExpectEditionsDifferOnlyByTheTable({"-x", "-a", "*"}, work, launch);
+  auto clearTmp = [&] {
+    for (const auto& entry : fs::directory_iterator(tmp)) fs::remove_all(entry.path());
+  };
+  ExpectEditionsDifferOnlyByTheTable({"-xb", "-s", "*"}, work, launch, clearTmp);
+  // Errors: a directory that is not there, a wrong option.
+  ExpectEditionsDifferOnlyByTheTable({"nowhere/x", "-s", "nowhere/y"}, work);
+  ExpectEditionsDifferOnlyByTheTable({"*.zip", "-q"}, work);
+}
+
+// The check itself: it takes what the table allows, and only there.
+TEST(Editions, TheComparisonCatchesWhatTheTableDoesNotAllow) {
+  std::vector<Pair> allowed = AllowedPairs();
+  std::vector<const Pair*> other;
+  std::vector<const Pair*> summary;
+  for (const Pair& pair : allowed) {
+    if (pair.kinds & kOther) other.push_back(&pair);
+    if (pair.kinds & kSummary) summary.push_back(&pair);
+  }
+  struct Case {
+    std::string de;
+    std::string en;
+    bool summaryLine;
+    bool explained;
+  };
+  const Case cases[] = {
+      {"tiny    .gif Grafik - GIF", "tiny    .gif Graphics - GIF", false, true},
+      {" 3 Dateien mit 12 Bytes in 2 Verzeichnissen untersucht",
+       " 3 files with 12 bytes in 2 directorys scanned", true, true},
+      // " mit " is English only in the summary.
+      {"x Grafik - Icon mit 3", "x Graphics - Icon with 3", false, false},
+      // German words outside the table stay.
+      {"x Grafik - Icon - 16*16, 16 Farben ", "x Graphics - Icon - 16*16, 16 Colours ", false, false},
+      {"a Text - dt.7bit", "a Text - ger.7bit", false, false},
+      {" Zeichensatz - TrueType", " Font - TrueType", false, true},
+      {"a --Kein Typ feststellbar da Dateilänge = 0", "a --Filelen = 0,so no filetype exist", false, true},
+      {"abc", "abcd", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Explained(Cp850(c.de), 0, Cp850(c.en), 0, 0, 0, c.summaryLine ? summary : other),
+              c.explained)
+        << c.de << " / " << c.en;
+  }
+}
+
+}  // namespace
+}  // namespace kavelin::e2e
