@@ -5,6 +5,8 @@
 // other, line by line; it holds neither of them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -138,10 +140,62 @@ const std::vector<Replacement> kTable = {
 };
 
 // Texts of the program that the description does not have, in both
-// editions.
+// editions: the note of an archive nested too deep, and the texts of
+// today's formats, which texts.def keeps in its sections "Today's ...".
 const std::vector<Replacement> kOwnTexts = {
     {"nicht ausgepackt: mehr als 8 Archive tief", "not extracted: nested more than 8 archives deep", kOther},
 };
+
+// The C string literals of a TEXT entry, joined, from at up to the comma or
+// the closing parenthesis after them.
+std::string ReadLiterals(const std::string& text, std::size_t& at) {
+  std::string value;
+  for (;;) {
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    if (at >= text.size() || text[at] != '"') break;
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+      if (text[at] == '\\' && at + 1 < text.size()) {
+        ++at;
+        value += text[at] == 'n' ? '\n' : text[at];
+      } else {
+        value += text[at];
+      }
+    }
+    ++at;
+  }
+  while (at < text.size() && text[at] != ',' && text[at] != ')') ++at;
+  ++at;
+  return value;
+}
+
+std::vector<Replacement> TodaysTexts() {
+  std::ifstream in(KAVELIN_TEXTS_DEF);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string text = whole.str();
+  std::vector<Replacement> texts;
+  bool today = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (line.starts_with("// ") && (at == 0 || text[at - 1] == '\n') &&
+        (at < 2 || text[at - 2] == '\n')) {
+      today = line.starts_with("// Today's");
+    }
+    if (today && line.starts_with("TEXT(")) {
+      std::size_t pos = text.find(',', at) + 1;
+      std::string german = ReadLiterals(text, pos);
+      std::string english = ReadLiterals(text, pos);
+      if (german != english) texts.push_back({german, english, kOther});
+      at = pos;
+      continue;
+    }
+    at = end + 1;
+  }
+  return texts;
+}
 
 // A description as the result line shows it: no blank after ". ; , )" and
 // none around "-", no blanks at either end.
@@ -168,7 +222,8 @@ struct Pair {
 
 std::vector<Pair> AllowedPairs() {
   std::vector<Pair> pairs;
-  for (const auto* table : {&kTable, &kOwnTexts}) {
+  const std::vector<Replacement> today = TodaysTexts();
+  for (const auto* table : {&kTable, &kOwnTexts, &today}) {
     for (const Replacement& row : *table) {
       pairs.push_back({Cp850(row.german), Cp850(row.english), row.kinds});
       // Descriptions print tidied.
@@ -306,6 +361,16 @@ TEST(Editions, DifferOnlyByTheTableWhenUnpackingAndOnErrors) {
   // Errors: a directory that is not there, a wrong option.
   ExpectEditionsDifferOnlyByTheTable({"nowhere/x", "-s", "nowhere/y"}, work);
   ExpectEditionsDifferOnlyByTheTable({"*.zip", "-q"}, work);
+}
+
+// The texts of today's formats are read from texts.def (here none yet, or
+// some, but every one read whole).
+TEST(Editions, TodaysTextsAreReadWhole) {
+  for (const Replacement& text : TodaysTexts()) {
+    EXPECT_FALSE(text.german.empty());
+    EXPECT_FALSE(text.english.empty());
+    EXPECT_EQ(text.german.find("TEXT("), std::string::npos) << text.german;
+  }
 }
 
 // The check itself: it takes what the table allows, and only there.
