@@ -57,7 +57,9 @@ std::vector<CategoryWord> InlineCategoryWords() {
       {" Grafik", CatGraphics},              {" Daten", CatData},
       {" Filmchen", CatVideo},               {" Zeichensatz", CatFont},
       {" Hilfe", CatHelp},                   {" Archiv", CatArchive},
-      {CP850(" Binär"), CatBinary},
+      {CP850(" Binär"), CatBinary},          {" Text -", CatText},
+      // A database names itself where other lines show " Daten".
+      {texts::DbaseDatabase, CatData},       {" Datenbank", CatData},
   };
 }
 
