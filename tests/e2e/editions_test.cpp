@@ -247,6 +247,14 @@ bool Explained(const std::string& de, std::size_t i, const std::string& en, std:
     ++j;
   }
   if (i == de.size() && j == en.size()) return true;
+  // A text preview fills what is left of the line: after a replacement of
+  // another length it is cut elsewhere, and only its end differs.
+  if (floorDe > 0) {
+    std::string_view restDe = std::string_view(de).substr(i);
+    std::string_view restEn = std::string_view(en).substr(j);
+    auto longer = [](std::string_view rest) { return rest.size() > 1 && rest.back() == '"'; };
+    if ((restDe == "\"" && longer(restEn)) || (restEn == "\"" && longer(restDe))) return true;
+  }
   for (const Pair* pair : pairs) {
     const std::string& g = pair->german;
     const std::string& e = pair->english;
@@ -400,6 +408,13 @@ TEST(Editions, TheComparisonCatchesWhatTheTableDoesNotAllow) {
       {" Zeichensatz - TrueType", " Font - TrueType", false, true},
       {"a --Kein Typ feststellbar da Dateilänge = 0", "a --Filelen = 0,so no filetype exist", false, true},
       {"abc", "abcd", false, false},
+      // A preview at the end of the line, cut where the line ends.
+      {"a Text - Zertifikat (PEM)7bit \"BEGIN CERTIFICATE-MIIB\"",
+       "a Text - Certificate (PEM)7bit \"BEGIN CERTIFICATE-MII\"", false, true},
+      {"a Text - JSON-Daten (JSON)7bit \"name\"", "a Text - JSON data (JSON)7bit \"name:\"", false, true},
+      // ... but not without a replacement, nor inside the line.
+      {"a Text - 7bit \"BEGIN\"", "a Text - 7bit \"BEGI\"", false, false},
+      {"a Text - Zertifikat (PEM) \"AB\" x", "a Text - Certificate (PEM) \"A\" x", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Explained(Cp850(c.de), 0, Cp850(c.en), 0, 0, 0, c.summaryLine ? summary : other),
