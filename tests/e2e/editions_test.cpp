@@ -5,6 +5,7 @@
 // other, line by line; it holds neither of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -198,7 +199,7 @@ std::vector<Replacement> TodaysTexts() {
 }
 
 // A description as the result line shows it: no blank after ". ; , )" and
-// none around "-", no blanks at either end.
+// none around "-", no blanks at either end, one full stop for several.
 std::string Tidied(std::string text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -211,6 +212,8 @@ std::string Tidied(std::string text) {
     out += c;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
+  // A run of full stops shrinks to one.
+  for (std::size_t at = out.find(".."); at != std::string::npos; at = out.find("..", at)) out.erase(at, 1);
   return out;
 }
 
@@ -287,9 +290,10 @@ const std::string kSummaryRule(67, '-');
 
 // Runs both editions alike; between them the hook clears what the first
 // left behind (the kept files of -xb).
-void ExpectEditionsDifferOnlyByTheTable(const std::vector<std::string>& args, const fs::path& cwd,
-                                        const Launch& launch = {},
-                                        const std::function<void()>& betweenRuns = {}) {
+// Returns the English output.
+std::string ExpectEditionsDifferOnlyByTheTable(const std::vector<std::string>& args, const fs::path& cwd,
+                                               const Launch& launch = {},
+                                               const std::function<void()>& betweenRuns = {}) {
   std::string trace;
   for (const std::string& arg : args) trace += arg + " ";
   SCOPED_TRACE(trace);
@@ -312,7 +316,8 @@ void ExpectEditionsDifferOnlyByTheTable(const std::vector<std::string>& args, co
   }
   std::vector<std::string> deLines = Lines(de.out);
   std::vector<std::string> enLines = Lines(en.out);
-  ASSERT_EQ(deLines.size(), enLines.size());
+  EXPECT_EQ(deLines.size(), enLines.size());
+  if (deLines.size() != enLines.size()) return en.out;
   bool inSummary = false;
   int differing = 0;
   for (std::size_t k = 0; k < deLines.size(); ++k) {
@@ -324,6 +329,19 @@ void ExpectEditionsDifferOnlyByTheTable(const std::vector<std::string>& args, co
         << "line " << k << "\n  German:  " << line << "\n  English: " << enLines[k];
   }
   EXPECT_GT(differing, 0);  // at least the banner
+  return en.out;
+}
+
+// Every English text of the table that the runs should reach stands in
+// their output (as printed, or tidied as a description).
+void ExpectRowsReached(const std::string& english, const std::vector<std::string>& notReached) {
+  for (const Replacement& row : kTable) {
+    if (std::find(notReached.begin(), notReached.end(), row.german) != notReached.end()) continue;
+    const std::string printed = Cp850(row.english);
+    const std::string tidied = Cp850(Tidied(row.english));
+    EXPECT_TRUE(english.find(printed) != std::string::npos || english.find(tidied) != std::string::npos)
+        << "not reached: " << row.english;
+  }
 }
 
 // A tree of what the fixtures lack: an empty file, a link to nothing, bytes
@@ -338,18 +356,106 @@ struct ExtraTree : TempTree {
   }
 };
 
+// Small files for the rows that the fixtures do not reach, each made of its
+// signature and what the row reads.
+struct RowTree : TempTree {
+  static Bytes Mz(unsigned table) {
+    Bytes bytes;
+    bytes.Text("MZ").Le16(100).Le16(2).Le16(0).Le16(2).Le16(16).Le16(0xFFFF).Le16(0).Le16(0x100)
+        .Le16(0).Le16(0).Le16(0).Le16(table).Le16(0);
+    return bytes;
+  }
+  // Code at the code start (two header paragraphs: offset 32).
+  static std::string WithCode(Bytes header, std::string_view code, std::size_t offset = 0) {
+    return header.At(32 + offset, code).PadTo(400).data;
+  }
+  static std::string Riff(std::string_view form) {
+    return Bytes().Text("RIFF").Le32(24).Text(form).Text("JUNK").Le32(8).Zeros(8).data;
+  }
+  static std::string Chunk(std::string_view id, std::string_view data) {
+    return Bytes().Text(id).Be32(static_cast<std::uint32_t>(data.size())).Text(data).data;
+  }
+
+  RowTree() {
+    const std::string device = "\xFF\xFF\xFF\xFF";
+    Write("char.sys", Bytes().Text(device).Le16(0x8000).Le16(0x12).Le16(0x1D).Text("KAVDRV$ ").PadTo(48));
+    Write("block.sys", Bytes().Text(device).Le16(0x0100).Zeros(4).Text("KAVBLK  ").PadTo(48));
+    Write("old.bgi", "pk\x08\x08" "BGI Device Driver (VGA) 2.00\r\n\x1A");
+    Write("new.bgi", "FBGD\x08\x08\x08\x08" "BGI Device Driver (IBM8514)\r\n");
+    Write("win.reg", "REGEDIT\r\nHKEY_CLASSES_ROOT\\.kav = Kavelin.Document\r\n");
+    Write("system.dat", Bytes().Text("CREG").PadTo(64));
+    for (unsigned attributes : {0x10u, 0x00u, 0x21u}) {
+      Write("link" + std::to_string(attributes) + ".lnk",
+            Bytes().Raw({0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0, 0}).PadTo(0x18).Byte(attributes).PadTo(76));
+    }
+    Write("doc.wpd", Bytes().Byte(0xFF).Text("WPC").Le32(0x80).Byte(1).Byte(1).PadTo(128));
+    Write("norton.dat", Bytes().Text("PNCI").PadTo(64));
+    Write("macro.rec", Bytes().Raw({0x76, 0x17}).PadTo(64));
+    Write("quick.hlp", Bytes().Text("LN").PadTo(64));
+    Write("p113.com", Bytes().Zeros(6).Raw({0x3B, 0xC4, 0x73, 0x67, 0x8B, 0xC4, 0x2D, 0x44, 0x03}).PadTo(64));
+    Write("p115.com", Bytes().Zeros(6).Raw({0x3B, 0xC4, 0x73, 0x69, 0x8B, 0xC4, 0x2D, 0x44, 0x03}).PadTo(64));
+    // The codes hold NUL bytes: string literals of their full length.
+    using namespace std::string_literals;
+    const std::string pklite[] = {
+        "\x3B\x06\x02\x00\x73\x1A\x2D\x20\x00\xFA\x8E\xD0\xFB\x2D\x25\x00\x8E"s,
+        "\x3B\x06\x02\x00\x73\x1A\x2D\x20\x00\xFA\x8E\xD0\xFB\x2D\x19\x00\x8E"s,
+        "\x3B\x06\x02\x00\x72\x1B\xB4\x09\xBA\x18\x01\xCD\x21\xCD\x20\x4E\x6F"s,
+        "\x3B\x06\x02\x00\x72\x1D\xB4\x09\xBA\x1A\x01\xCD\x21\xB4\x4C\xCD\x21\x4E\x6F"s};
+    for (std::size_t k = 0; k < std::size(pklite); ++k) {
+      Write("pklite" + std::to_string(k) + ".exe", WithCode(Mz(82), pklite[k], 9));
+    }
+    Write("pklite.exe", WithCode(Mz(82), std::string("\xEB\x7E\x00\x00", 4)));
+    Write("diet120.exe", WithCode(Mz(28), "\xFC\x06\x1E\x0E\x8C\xC8\x01\x06\x35\x01\xBA"));
+    Write("diet145.exe", WithCode(Mz(28), "\xF8\x9C\x06\x1E\x57\x56\x52\x51\x53\x50\x0E\xFC\x8C\xC8\xBA", 11));
+    Write("lz91.exe", Mz(28).At(28, "LZ91").PadTo(64));
+    Bytes w3 = Mz(64);
+    w3.PadTo(60).Le32(0x80);
+    w3.At(0x40, "LE").At(0x48, "LX").At(0x80, "W3").At(0x84, Bytes().Le16(2).data);
+    w3.At(0x90, Bytes().Text("WIN386  ").Le32(0x40).Le32(0).data);
+    w3.At(0xA0, Bytes().Text("VMM     ").Le32(0x48).Le32(0).data);
+    Write("win386.exe", w3);
+    for (const char* form : {"ACON", "CDR4", "CDR ", "show", "cmov", "actr", "RMMP", "RMID"}) {
+      std::string name = form;
+      std::erase(name, ' ');
+      Write("riff-" + name + ".bin", Riff(form));
+    }
+    std::string city = Chunk("CNAM", Bytes().Byte(8).Text("Kavelton").PadTo(32).data);
+    Write("city.sc2", Bytes().Text("FORM").Be32(static_cast<std::uint32_t>(4 + city.size())).Text("SCDH")
+                          .Text(city));
+    Write("lineends.txt", "\r\n\r\n");
+    Write("oneline.txt", "Kavelin");
+    Write("bell.txt", "Kavelin\a\n");
+    Write("page.txt", "Page\f\n");
+  }
+};
+
 TEST(Editions, DifferOnlyByTheTableOverTheWholeCorpus) {
   TempTree cwd;
   ExtraTree extra;
-  const std::vector<std::string> corpus = {KAVELIN_FIXTURES, KAVELIN_SAMPLES, extra.root.string()};
+  RowTree rows;
+  const std::vector<std::string> corpus = {KAVELIN_FIXTURES, KAVELIN_SAMPLES, extra.root.string(),
+                                           rows.root.string()};
   const std::vector<std::vector<std::string>> optionSets = {
       {"-s"}, {"-s", "-a", "-v"}, {"-s", "-c", "-m", "-r", "-l"}, {"-s", "-b", "-g"},
       {"-s", "-o"}, {"-s", "-p"}, {"-s", "-a", "-c", "-v", "-r", "-m", "-g"}};
+  std::string english;
   for (const auto& options : optionSets) {
     std::vector<std::string> args = options;
     args.insert(args.end(), corpus.begin(), corpus.end());
-    ExpectEditionsDifferOnlyByTheTable(args, cwd.root);
+    english += ExpectEditionsDifferOnlyByTheTable(args, cwd.root);
   }
+  // What the corpus does not reach: unpacking and errors (the next test),
+  // the abort key (a terminal), NE programs and Windows help files (built
+  // in their own tests).
+  ExpectRowsReached(english,
+                    {" -- Fehler in KAVELIN.CFG - Zeile für ", "! fehlt ", " ----- Es wird ausgepackt mit ",
+                     " nach ", " ----------- Ausgepackt! -----------------",
+                     " ----------- Löschen temp.Dateien in ", "... ---------------",
+                     " ---------- Zurück in ", " lange Datein.", " Textmodus", " Treiber", " Hilfe",
+                     " Auf Benutzerwunsch hin abgebrochen",
+                     "Abgebrochen: Unbekannte(r) oder falsche(r) Parameter: ", "Pfad nicht gefunden",
+                     "Zugriff verweigert", "Keine weiteren Dateien", "Lesefehler von Diskette/Platte",
+                     "(No."});
 }
 
 TEST(Editions, DifferOnlyByTheTableWhenUnpackingAndOnErrors) {
@@ -361,14 +467,33 @@ TEST(Editions, DifferOnlyByTheTableWhenUnpackingAndOnErrors) {
   }
   Launch launch;
   launch.environment = {"TMP=" + tmp.string()};
-  ExpectEditionsDifferOnlyByTheTable({"-x", "-a", "*"}, work, launch);
+  std::string english = ExpectEditionsDifferOnlyByTheTable({"-x", "-a", "*"}, work, launch);
   auto clearTmp = [&] {
     for (const auto& entry : fs::directory_iterator(tmp)) fs::remove_all(entry.path());
   };
-  ExpectEditionsDifferOnlyByTheTable({"-xb", "-s", "*"}, work, launch, clearTmp);
+  english += ExpectEditionsDifferOnlyByTheTable({"-xb", "-s", "*"}, work, launch, clearTmp);
   // Errors: a directory that is not there, a wrong option.
-  ExpectEditionsDifferOnlyByTheTable({"nowhere/x", "-s", "nowhere/y"}, work);
-  ExpectEditionsDifferOnlyByTheTable({"*.zip", "-q"}, work);
+  english += ExpectEditionsDifferOnlyByTheTable({"nowhere/x", "-s", "nowhere/y"}, work);
+  english += ExpectEditionsDifferOnlyByTheTable({"*.zip", "-q"}, work);
+  // A configuration without the "!" of a line.
+  fs::path bin = tree.MakeDir("bin");
+  fs::copy_file(kGerman, bin / "kavelin");
+  fs::copy_file(kEnglish, bin / "kavelin-en");
+  tree.Write("bin/Kavelin.cfg", "zip#unzip -q %a\n");
+  RunResult de = RunProgram((bin / "kavelin").string(), {"-x", "pack.zip"}, work, launch);
+  RunResult en = RunProgram((bin / "kavelin-en").string(), {"-x", "pack.zip"}, work, launch);
+  for (const Replacement& row : kTable) {
+    if (row.german == " -- Fehler in KAVELIN.CFG - Zeile für " || row.german == "! fehlt ") {
+      EXPECT_NE(de.out.find(Cp850(row.german)), std::string::npos) << row.german;
+      EXPECT_NE(en.out.find(Cp850(row.english)), std::string::npos) << row.english;
+    }
+  }
+  for (const char* text : {" ------- Extracting with ", " into ", " ----------- Extracted -------------------",
+                           " ----------- Deleting temp. files in ", " -----------------",
+                           " ----------- Back in ", "DOS-Error: (Nr.3)",
+                           "Canceled: Unkonown or wrong parameter: q"}) {
+    EXPECT_NE(english.find(text), std::string::npos) << text;
+  }
 }
 
 // The texts of today's formats are read from texts.def (here none yet, or
