@@ -22,6 +22,7 @@
 #include <string>
 
 #include "ident/examine_file.h"
+#include "ident/json_record.h"
 #include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -115,5 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & 128) != 0) EmptyDumpDirectory();
   // The result, always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
+  // Whatever the line holds, its form in a record of --json is one string
+  // without a control byte.
+  const std::string json = ident::JsonString(out);
+  for (char c : json) {
+    if (static_cast<unsigned char>(c) < 0x20) abort();
+  }
   return 0;
 }

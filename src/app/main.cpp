@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/statistics.h"
 #include "app/walk.h"
+#include "ident/json_record.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/terminal.h"
@@ -15,7 +16,14 @@
 
 int main(int argc, char** argv) {
   using namespace kavelin;
-  platform::ConsoleStart();
+  // The form of standard output is settled before anything is written; the
+  // help and the version line are text for people and scripts alike.
+  const app::RunForm form = app::ScanRunForm(argc, argv);
+  const bool utf8 = form.utf8 || form.json || form.help || form.version;
+  platform::ConsoleStart(utf8 ? platform::OutputForm::kUtf8 : platform::OutputForm::kDescribed);
+  if (form.help) app::ShowLinuxHelp();
+  if (form.version) app::ShowVersion();
+  if (form.json) ident::StartJsonLines();
   app::WriteBanner();
   if (argc < 2) app::ShowHelp(0);
 
@@ -24,7 +32,8 @@ int main(int argc, char** argv) {
   app::InstallRunSummary();
   app::ResetCounters();
   app::ResetRunOptions();
-  platform::KeyboardStart();
+  // Standard input that holds names is no keyboard.
+  if (!form.namesFromInput) platform::KeyboardStart();
   run::InstallPollHook(app::PollAbortKey);
   run::InstallWalkHook([](std::string_view pattern, std::string_view prefix) {
     app::WalkTree(pattern, prefix);
@@ -38,11 +47,15 @@ int main(int argc, char** argv) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
+    std::string listName;
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && app::FilesFromOption(argc, argv, i, listName)) {
+      app::ExamineNameList(group, listName, form.nullSeparated);
     } else if (!optionsEnded && !argument.empty() && argument[0] == '-') {
       app::ExamineGroup(group);
       if (app::ApplyLongOption(argument)) continue;
+      if (argument.starts_with("--")) app::WrongOption(argument);
       app::ApplyOptionGroup(argument);
     } else {
       app::ExamineArgument(group, argument);

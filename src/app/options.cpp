@@ -26,14 +26,54 @@ void WriteLines(std::string_view lines) {
   }
 }
 
-[[noreturn]] void WrongOption(char typed) {
-  support::Write(texts::WrongOption);
-  support::Write(std::string_view(&typed, 1));
-  support::WriteLine();
+constexpr std::string_view kFilesFrom = "--files-from";
+
+}  // namespace
+
+void WrongOption(std::string_view typed) {
+  if (support::TextSilent()) {
+    // Under --json standard output carries records only.
+    support::WriteErrorLine(support::JoinText(texts::WrongOption, typed));
+  } else {
+    support::Write(texts::WrongOption);
+    support::Write(typed);
+    support::WriteLine();
+  }
   EndRun(kExitWrongOption);
 }
 
-}  // namespace
+RunForm ScanRunForm(int argc, const char* const* argv) {
+  RunForm form;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--utf8") form.utf8 = true;
+    if (argument == "--json") form.json = true;
+    if (argument == "--null") form.nullSeparated = true;
+    if (argument == "--help") form.help = true;
+    if (argument == "--version") form.version = true;
+    std::string listName;
+    if (argument.starts_with(kFilesFrom) && FilesFromOption(argc, argv, i, listName)) {
+      if (listName == "-") form.namesFromInput = true;
+    }
+  }
+  return form;
+}
+
+bool FilesFromOption(int argc, const char* const* argv, int& i, std::string& listName) {
+  std::string_view argument = argv[i];
+  if (argument == kFilesFrom) {
+    if (i + 1 >= argc) return false;
+    listName = argv[++i];
+    return true;
+  }
+  if (argument.starts_with(kFilesFrom) && argument.size() > kFilesFrom.size() &&
+      argument[kFilesFrom.size()] == '=') {
+    listName = argument.substr(kFilesFrom.size() + 1);
+    return true;
+  }
+  return false;
+}
 
 void ResetRunOptions() {
   runOptions = RunOptions{};
@@ -41,13 +81,35 @@ void ResetRunOptions() {
   noSummary = false;
 }
 
-void WriteBanner() {
-  support::WriteLine();
+namespace {
+
+void WriteBannerLine() {
   support::Write("KAVELIN " KAVELIN_VERSION " (Linux)");
   support::WriteLine(texts::EditionTag);
 }
 
+}  // namespace
+
+void WriteBanner() {
+  support::WriteLine();
+  WriteBannerLine();
+}
+
+void ShowLinuxHelp() {
+  WriteLines(texts::LinuxHelp);
+  noSummary = true;
+  EndRun(kExitNormal);
+}
+
+void ShowVersion() {
+  WriteBannerLine();
+  noSummary = true;
+  EndRun(kExitNormal);
+}
+
 void ShowHelp(int mode) {
+  // Asked for by name, the text is shown also under --json.
+  support::SetTextSilent(false);
   if (mode == 0) {
     WriteLines(texts::Usage);
   } else {
@@ -111,7 +173,7 @@ void ApplyOptionGroup(std::string_view argument) {
         }
         return;
       default:
-        WrongOption(argument[i]);
+        WrongOption(argument.substr(i, 1));
     }
   }
 }
@@ -125,7 +187,9 @@ bool ApplyLongOption(std::string_view argument) {
     runOptions.walkHidden = true;
     return true;
   }
-  return false;
+  // The form of the run was taken from every argument before the first.
+  return argument == "--json" || argument == "--utf8" || argument == "--null" ||
+         argument == "--help" || argument == "--version";
 }
 
 void LowerLineWidthForSize() {

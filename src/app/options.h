@@ -20,6 +20,23 @@ extern Text startDirectory;
 // Set when help ends the run, so that no totals are printed.
 extern bool noSummary;
 
+// Options that hold for the whole run wherever they stand before "--": they
+// decide the form of standard output before anything is written.
+struct RunForm {
+  bool utf8 = false;            // --utf8
+  bool json = false;            // --json
+  bool nullSeparated = false;   // --null: names in --files-from lists end with NUL
+  bool help = false;            // --help
+  bool version = false;         // --version
+  bool namesFromInput = false;  // --files-from -: standard input holds names
+};
+
+RunForm ScanRunForm(int argc, const char* const* argv);
+
+// "--files-from FILE" or "--files-from=FILE" at argv[i]: true, with the
+// file's name, and i moved past the name. A missing name is a wrong option.
+bool FilesFromOption(int argc, const char* const* argv, int& i, std::string& listName);
+
 // Sets every option to its start value.
 void ResetRunOptions();
 
@@ -27,9 +44,14 @@ void ResetRunOptions();
 // run (help, key listing, wrong option).
 void ApplyOptionGroup(std::string_view argument);
 
-// Applies a long option ("--hidden", "--one-file-system"); false when the
-// argument is no long option the program knows.
+// Applies a long option ("--hidden", "--one-file-system"; those of the run's
+// form were applied before); false when the argument is no long option the
+// program knows.
 bool ApplyLongOption(std::string_view argument);
+
+// The wrong-option message with the option as typed (a letter, or a whole
+// long option), and the end of the run.
+[[noreturn]] void WrongOption(std::string_view typed);
 
 // The size column of -g takes 5 characters of the text line, once while -g
 // is in force and again after an -l.
@@ -40,5 +62,10 @@ void LowerLineWidthForSize();
 
 // Prints the start-up banner line.
 void WriteBanner();
+
+// --help: the help for Linux users; --version: the banner line. Both end the
+// run with exit code 0.
+[[noreturn]] void ShowLinuxHelp();
+[[noreturn]] void ShowVersion();
 
 }  // namespace kavelin::app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "ident/json_record.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -104,18 +105,21 @@ void WriteSummary() {
 int RunSummary(int exitCode) {
   // Nothing of the summary may be swallowed by an error left pending.
   support::TakeIoError();
-  if (exitCode == kExitAborted || exitCode == kExitFatal) {
+  const bool aborted = exitCode == kExitAborted || exitCode == kExitFatal;
+  if (aborted) {
     WriteLine();
     WriteLine(kRule);
     WriteLine(texts::Cancelled);
   }
-  if (exitCode != kExitWrongOption && !noSummary) WriteSummary();
+  const bool summary = exitCode != kExitWrongOption && !noSummary;
+  if (summary) WriteSummary();
   platform::ChangeDirectory(startDirectory);
   if (exitCode == kExitNormal && run::errorReported) {
     exitCode = kExitError;
   } else if (exitCode == kExitNormal && counters.unknownFiles > 0) {
     exitCode = kExitUnknownFiles;
   }
+  if (summary) ident::JsonTotals(counters, exitCode, aborted);
   return exitCode;
 }
 

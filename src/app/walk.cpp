@@ -2,12 +2,15 @@
 #include "app/walk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "app/keyboard.h"
 #include "app/options.h"
 #include "app/statistics.h"
 #include "ident/examine_file.h"
+#include "platform/name_list.h"
+#include "run/run_state.h"
 #include "support/error_text.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -54,6 +57,32 @@ Text WithSeparator(std::string_view path) {
   Text dir(path);
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+// What the walk of one file argument met, so that an argument that names
+// nothing can be told.
+struct ArgumentTrace {
+  bool listed = false;   // a directory of its walk was listed
+  bool matched = false;  // a file matched it there, or may have (-xd)
+};
+
+ArgumentTrace trace;
+
+// Where files unpacked from an archive lie, and the archive's own path,
+// innermost last: the records of --json name an unpacked file under the
+// archive it came from.
+struct UnpackedTree {
+  Text root;   // the temporary directory, with its separator
+  Text shown;  // the archive's path as shown, with a separator
+};
+
+std::vector<UnpackedTree> unpackedTrees;
+
+Text ShownPath(const Text& path) {
+  for (auto tree = unpackedTrees.rbegin(); tree != unpackedTrees.rend(); ++tree) {
+    if (path.starts_with(tree->root)) return tree->shown + path.substr(tree->root.size());
+  }
+  return path;
 }
 
 }  // namespace
@@ -310,7 +339,11 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
   Text path = CurrentPath();
   if (support::ReportIoError(path) != 0) return;
   PollAbortKey();
-  if (Contains(support::UpperText(path), runOptions.excludeDirText)) return;
+  if (Contains(support::UpperText(path), runOptions.excludeDirText)) {
+    // What -xd leaves out is not looked for: it may hold what was named.
+    trace.matched = true;
+    return;
+  }
   ++counters.dirsScanned;
   bool headerShown = false;
 
@@ -318,8 +351,10 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
   DirList list;
   DirListFirst(dir, selection, list);
   if (support::ReportIoError(path) != 0) return;
+  trace.listed = true;
   while (list.status == platform::kFound) {
     PollAbortKey();
+    trace.matched = true;
     const DirListEntry& entry = list.current;
     Text fileDir, fileName, fileExt;
     SplitPath(InDirectory(dir, entry.name), fileDir, fileName, fileExt);
@@ -348,6 +383,7 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
       ident::DirEntry dirEntry;
       dirEntry.name = entry.name;
       dirEntry.size = entry.size;
+      if (!unpackedTrees.empty()) dirEntry.shownPath = ShownPath(dir + entry.name);
       ident::ExamineFile(fileDir, fileName, fileExt, dirEntry);
     }
     DirListNext(list);
@@ -363,7 +399,10 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
   if (support::ReportIoError("GetDir") != 0) return;
   // The exclusion text is upper-cased, the path here is not: a path that
   // holds it in other letters is still walked (but not examined).
-  if (Contains(path, runOptions.excludeDirText)) return;
+  if (Contains(path, runOptions.excludeDirText)) {
+    trace.matched = true;
+    return;
+  }
   const FileSelection below{selection.names, false};
 
   ScanDirectory(selection, prefix);
@@ -411,12 +450,21 @@ void WalkTree(std::string_view pattern, std::string_view prefix) {
 }
 
 void WalkTree(const FileSelection& selection, std::string_view prefix) {
+  // A walk with a prefix goes over the files unpacked from that archive.
+  bool unpacked = !prefix.empty() && !support::IoErrorPending();
+  if (unpacked) {
+    int error = 0;
+    Text root = platform::CurrentDirectory(error);
+    unpacked = error == 0;
+    if (unpacked) unpackedTrees.push_back({WithSeparator(root), ShownPath(Text(prefix)) + "/"});
+  }
   std::uint64_t device = 0;
   // A failure shows as the failure to take the current directory.
   if (runOptions.oneFileSystem && !support::IoErrorPending()) {
     support::SetIoError(platform::CurrentDirectoryDevice(device));
   }
   WalkFrom(selection, prefix, device);
+  if (unpacked) unpackedTrees.pop_back();
 }
 
 namespace {
@@ -445,6 +493,7 @@ void ExamineIn(Text dir, const FileSelection& selection) {
 }  // namespace
 
 void ExamineArgument(ArgumentGroup& group, Text argument) {
+  const Text typed = argument;
   // A final "/" goes, but "/" alone names the root.
   if (argument.size() > 1 && argument.back() == '/') argument.pop_back();
   platform::FoundEntry entry;
@@ -466,7 +515,32 @@ void ExamineArgument(ArgumentGroup& group, Text argument) {
     return;
   }
   ExamineGroup(group);
+  trace = ArgumentTrace{};
   ExamineSpec(argument);
+  // Where the walk listed its directories and found nothing, the argument
+  // names nothing: said on standard error, as other tools say it.
+  if (trace.listed && !trace.matched) {
+    support::WriteErrorLine(typed + ": no such file or directory");
+    run::errorReported = true;
+  }
+}
+
+void ExamineNameList(ArgumentGroup& group, const std::string& listName, bool nullSeparated) {
+  platform::NameList list;
+  int error = platform::OpenNameList(listName, list);
+  if (error == 0) {
+    std::string name;
+    while (platform::NextName(list, nullSeparated ? '\0' : '\n', name)) {
+      // An empty line names nothing.
+      if (!name.empty()) ExamineArgument(group, name);
+    }
+    error = list.error;
+    platform::CloseNameList(list);
+  }
+  if (error != 0) {
+    support::WriteErrorLine(listName + ": " + std::strerror(error));
+    run::errorReported = true;
+  }
 }
 
 void ExamineGroup(ArgumentGroup& group) {

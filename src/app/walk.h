@@ -35,6 +35,11 @@ struct ArgumentGroup {
 // is a pattern.
 void ExamineArgument(ArgumentGroup& group, Text argument);
 
+// Handles every name of the list (a file, "-" for standard input) as a file
+// argument of the command line: one name a line, or each ended by NUL. A
+// list that cannot be read is an error of the run.
+void ExamineNameList(ArgumentGroup& group, const std::string& listName, bool nullSeparated);
+
 // Examines the gathered group and empties it (nothing when it is empty).
 void ExamineGroup(ArgumentGroup& group);
 

@@ -1,7 +1,9 @@
 #include "archive/archive_frame.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "ident/json_record.h"
 #include "run/run_state.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -37,14 +39,8 @@ support::Text CountText(std::int64_t members) {
   return support::GroupedNumberPadded(members, kCountWidth) + support::Text(texts::ArchiveMembers);
 }
 
-}  // namespace
-
-bool MemberFilterMatches(std::string_view filter, std::string_view upperName) {
-  return filter.empty() || upperName.find(filter) != std::string_view::npos;
-}
-
-void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked) {
-  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
+// The line itself, also for the totals under -a.
+void WriteMemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked) {
   support::WriteLine();
   Write(support::GroupedNumberPadded(packed, kSizeWidth));
   Write(" / ");
@@ -57,6 +53,34 @@ void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacke
     Write("         ");
   }
   Write(name);
+}
+
+void RecordMember(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+                  KnownSizes known) {
+  std::optional<std::int64_t> packedSize;
+  std::optional<std::int64_t> unpackedSize;
+  if (known == KnownSizes::kBoth) packedSize = packed;
+  if (known != KnownSizes::kNone) unpackedSize = unpacked;
+  ident::JsonMember(name, packedSize, unpackedSize);
+}
+
+}  // namespace
+
+bool MemberFilterMatches(std::string_view filter, std::string_view upperName) {
+  return filter.empty() || upperName.find(filter) != std::string_view::npos;
+}
+
+void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+                KnownSizes known) {
+  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
+  RecordMember(name, packed, unpacked, known);
+  WriteMemberLine(name, packed, unpacked);
+}
+
+void MemberRecord(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+                  KnownSizes known) {
+  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
+  RecordMember(name, packed, unpacked, known);
 }
 
 void ArchiveTotals(std::int64_t members, std::int64_t packed, std::int64_t unpacked) {
@@ -75,7 +99,10 @@ void ArchiveTotals(std::int64_t members, std::int64_t packed, std::int64_t unpac
   }
   if (unpacked > 0) {
     if (listing) {
-      MemberLine(count, packed, unpacked);
+      // The totals pass the member filter like a member (no record).
+      if (MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(count))) {
+        WriteMemberLine(count, packed, unpacked);
+      }
     } else {
       Write(count);
       Write(support::RealText(Ratio(packed, unpacked), kRatioWidth, 1));

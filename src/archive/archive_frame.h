@@ -18,9 +18,19 @@ namespace kavelin::archive {
 // True when the filter is empty or occurs in the upper-cased name.
 bool MemberFilterMatches(std::string_view filter, std::string_view upperName);
 
+// Which sizes of a member the lister knows; where it knows none, the member
+// line shows the lister's stand-ins, the record of --json none.
+enum class KnownSizes { kBoth, kUnpackedOnly, kNone };
+
 // One member line: packed and unpacked size in 13 columns, the ratio in 5,
 // then the name as stored. Nothing when the -a filter does not match.
-void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked);
+void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+                KnownSizes known = KnownSizes::kBoth);
+
+// The member for the record of --json alone, where a lister writes a
+// member line of its own form. Nothing when the -a filter does not match.
+void MemberRecord(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+                  KnownSizes known);
 
 // Adds the archive to the run counters and prints its totals, on the result
 // line or, with -a, on a line of their own below a rule.

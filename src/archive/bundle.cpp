@@ -65,7 +65,7 @@ void ListBundle(ident::FileContext& info) {
       name = kUnknownVariant;
     }
     const std::uint32_t unpacked = support::Le32(header + kUnpackedSize);
-    if (listing) MemberLine(name, 0, unpacked);
+    if (listing) MemberLine(name, 0, unpacked, KnownSizes::kUnpackedOnly);
     unpackedSum += unpacked;
     ++count;
     const std::int64_t next = support::Le32(header + kNextHeader);

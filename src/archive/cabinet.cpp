@@ -61,6 +61,7 @@ bool ReadEntryName(support::File& file, std::int64_t offset, std::int64_t fileSi
 
 void CabinetMemberLine(const support::Text& name, std::uint32_t unpacked) {
   if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
+  MemberRecord(name, 0, unpacked, KnownSizes::kUnpackedOnly);
   support::WriteLine();
   support::Write("   ");
   support::WriteWidth(name, kNameWidth);

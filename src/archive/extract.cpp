@@ -260,7 +260,10 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     // written comes first, and the terminal is in its normal state.
     support::FlushOutput();
     platform::KeyboardPause();
-    int code = platform::StartAndWait(command.program, command.arguments, temp);
+    // Under --json standard output carries only records: what the unpacker
+    // says goes to standard error.
+    int code = platform::StartAndWait(command.program, command.arguments, temp,
+                                      support::TextSilent());
     const platform::SystemFailure startFailure = platform::TakeLastFailure();
     platform::KeyboardResume();
     support::FlushOutput();

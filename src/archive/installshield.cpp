@@ -55,7 +55,7 @@ void ListInstallShield2(ident::FileContext& info) {
     unsigned char entry[kV2EntrySize] = {};
     support::ReadAt(info.file, position, entry, kV2EntrySize);
     if (run::runOptions.listMembers) {
-      MemberLine(support::BytesText(entry + kV2Name + 1, entry[kV2Name]), 0, 0);
+      MemberLine(support::BytesText(entry + kV2Name + 1, entry[kV2Name]), 0, 0, KnownSizes::kNone);
     }
     ++count;
     const std::int64_t next = support::Le32(entry + kV2NextEntry);
@@ -82,7 +82,7 @@ void ListInstallShield3(ident::FileContext& info) {
     unsigned char entry[kV3EntrySize] = {};
     if (support::ReadAt(info.file, position, entry, kV3EntrySize) < kV3EntrySize) break;
     if (run::runOptions.listMembers) {
-      MemberLine(support::ReadShortStringAt(info.file, position + kV3Name), 1, 1);
+      MemberLine(support::ReadShortStringAt(info.file, position + kV3Name), 1, 1, KnownSizes::kNone);
     }
     ++count;
     const std::uint32_t length = support::Le32(entry + kV3EntryLength);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "run/run_state.h"
+#include "ident/json_record.h"
 #include "ident/signature_table.h"
 #include "notice/tidy_text.h"
 #include "platform/files.h"
@@ -19,6 +20,10 @@ using run::runOptions;
 using support::Write;
 
 namespace {
+
+// Unknown files counted so far by the files that were examined to the end;
+// a file examined while it is open (unpacked from it) counts for itself.
+std::int64_t unknownAttributed = 0;
 
 // The name column lines up names of up to 8 characters with extensions of
 // up to 4 (dot included) in 12 columns.
@@ -144,6 +149,15 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
   WriteNameColumn(name, ext);
   if (runOptions.showSize) support::WriteInt(entry.size, kSizeWidth);
 
+  // For the record of --json: what the format reader writes on this line,
+  // and whether the file ends among the unknown ones. Files unpacked from
+  // it are examined meanwhile and count for themselves.
+  JsonFileBegins();
+  std::string report;
+  support::CaptureLine(&report);
+  const std::int64_t unknownBefore = run::counters.unknownFiles;
+  const std::int64_t attributedBefore = unknownAttributed;
+
   if (entry.size == 0) {
     // Never opened: an empty file (or a FIFO or device) has nothing to read.
     info.category = CatNoType;
@@ -160,12 +174,27 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
       support::SetIoError(platform::CloseFile(info.file));
     }
   }
+  support::CaptureLine(nullptr);
   support::NoteIoError(info, "");
   if (info.category == CatNone && (!info.description.empty() || !info.quotedText.empty())) {
     info.category = CatBinary;
   }
   WriteResultFields(info);
   support::WriteLine();
+
+  const std::int64_t unknownOwn =
+      (run::counters.unknownFiles - unknownBefore) - (unknownAttributed - attributedBefore);
+  unknownAttributed += unknownOwn;
+  if (JsonLinesOn()) {
+    const Text walkPath = info.dir + info.entry.name;
+    FileRecord record;
+    record.info = &info;
+    record.path = entry.shownPath.empty() ? std::string_view(walkPath) : std::string_view(entry.shownPath);
+    if (!entry.shownPath.empty()) record.unpackedPath = walkPath;
+    record.report = report;
+    record.recognised = unknownOwn == 0;
+    JsonFileEnds(record);
+  }
 }
 
 }  // namespace kavelin::ident

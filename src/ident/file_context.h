@@ -34,6 +34,10 @@ struct DirEntry {
   std::uint32_t time = 0;
   std::int64_t size = 0;
   Text name;
+  // The path that the records of --json give, where it is not the walk's
+  // directory and name: a file unpacked from an archive, under the
+  // archive's own path.
+  Text shownPath;
 };
 
 struct FileContext {

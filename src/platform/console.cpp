@@ -54,11 +54,13 @@ constexpr char16_t kCp850High[128] = {
 };
 
 struct ConsoleState {
-  std::string buffer;       // bytes not yet written, as the program wrote them
+  std::string pending;      // bytes as the program wrote them, not yet converted
+  std::string out;          // bytes ready for standard output
   bool terminal = false;    // standard output is a terminal
-  bool glyphs = false;      // ... with a UTF-8 locale: show console glyphs
+  bool glyphs = false;      // show console glyphs: a UTF-8 terminal, or --utf8
   bool utf8Locale = false;  // the user's locale is UTF-8
   bool errorTerminal = false;  // standard error is a terminal
+  std::string_view lineEnd = "\r\n";
 };
 
 ConsoleState console;
@@ -217,25 +219,28 @@ void WriteOut(std::string_view bytes) {
   }
 }
 
-// Writes out the buffer; unless final, a UTF-8 sequence cut off at its end
-// stays for the next write.
+// Converts what the program wrote into the form standard output gets;
+// unless final, a UTF-8 sequence cut off at the end waits for the next piece.
+void Convert(bool final) {
+  if (console.pending.empty()) return;
+  if (console.glyphs) {
+    std::size_t used = ConvertForTerminal(console.pending, console.out, final);
+    console.pending.erase(0, used);
+  } else if (console.terminal) {
+    console.out += ConsoleMasked(console.pending);
+    console.pending.clear();
+  } else {
+    console.out += console.pending;
+    console.pending.clear();
+  }
+}
+
 void WriteBuffer(bool final) {
-  if (console.buffer.empty()) return;
-  if (!console.terminal) {
-    WriteOut(console.buffer);
-    console.buffer.clear();
-    return;
-  }
-  if (!console.glyphs) {
-    WriteOut(ConsoleMasked(console.buffer));
-    console.buffer.clear();
-    return;
-  }
-  std::string shown;
-  shown.reserve(console.buffer.size() * 3);
-  std::size_t used = ConvertForTerminal(console.buffer, shown, final);
-  WriteOut(shown);
-  console.buffer.erase(0, used);
+  Convert(final);
+  if (console.out.empty()) return;
+  std::string bytes;
+  bytes.swap(console.out);
+  WriteOut(bytes);
 }
 
 // A closed standard descriptor would be handed out by the next open(), and
@@ -255,7 +260,7 @@ void HoldStandardDescriptors() {
 
 }  // namespace
 
-void ConsoleStart() {
+void ConsoleStart(OutputForm form) {
   HoldStandardDescriptors();
   struct sigaction action {};
   action.sa_handler = OnBrokenPipe;
@@ -263,7 +268,7 @@ void ConsoleStart() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGPIPE, &action, nullptr);
 
-  console.buffer.reserve(kBufferSize);
+  console.out.reserve(kBufferSize);
   // Whatever way the run ends through exit(), nothing written stays behind.
   static bool flushAtExit = false;
   if (!flushAtExit) flushAtExit = std::atexit([] { ConsoleFlush(); }) == 0;
@@ -279,29 +284,38 @@ void ConsoleStart() {
     }
     std::setlocale(LC_CTYPE, previous.c_str());
   }
-  console.glyphs = console.terminal && console.utf8Locale;
+  const bool utf8 = form == OutputForm::kUtf8;
+  console.glyphs = utf8 || (console.terminal && console.utf8Locale);
+  // A file or a pipe that gets UTF-8 text gets the line ends of Linux text.
+  console.lineEnd = (utf8 && !console.terminal) ? "\n" : "\r\n";
 }
 
 void ConsoleWrite(std::string_view bytes) {
-  if (console.buffer.size() + bytes.size() > kBufferSize) WriteBuffer(false);
-  if (bytes.size() >= kBufferSize && !console.terminal) {
-    WriteOut(bytes);
+  if (!console.glyphs && !console.terminal) {
+    // Bytes unchanged: the common case of a file or a pipe.
+    if (console.out.size() + bytes.size() > kBufferSize) WriteBuffer(false);
+    if (bytes.size() >= kBufferSize) {
+      WriteOut(bytes);
+      return;
+    }
+    console.out.append(bytes);
     return;
   }
-  console.buffer.append(bytes);
+  console.pending.append(bytes);
   // A terminal shows every piece at once, as a console does: the name of
   // the file under examination, and all there is when the run is held.
-  if (console.terminal) WriteBuffer(false);
+  if (console.terminal) {
+    WriteBuffer(false);
+    return;
+  }
+  Convert(false);
+  if (console.out.size() >= kBufferSize) WriteBuffer(false);
 }
 
 void ConsoleLineEnd() {
-  if (console.terminal) {
-    WriteBuffer(true);
-    WriteOut("\r\n");
-    return;
-  }
-  if (console.buffer.size() + 2 > kBufferSize) WriteBuffer(false);
-  console.buffer.append("\r\n");
+  Convert(true);
+  console.out.append(console.lineEnd);
+  if (console.terminal || console.out.size() >= kBufferSize) WriteBuffer(true);
 }
 
 void ConsoleFlush() { WriteBuffer(true); }

@@ -16,13 +16,18 @@
 
 namespace kavelin::platform {
 
+// The form of standard output: as described (code page 850 with CR LF into
+// files and pipes, shown readably on a UTF-8 terminal), or UTF-8 text with
+// LF line ends everywhere (--utf8), converted as a UTF-8 terminal shows it.
+enum class OutputForm { kDescribed, kUtf8 };
+
 // Decides once how standard output is written. Call before the first write.
-void ConsoleStart();
+void ConsoleStart(OutputForm form = OutputForm::kDescribed);
 
 // Appends bytes to the output buffer (flushed when it fills up).
 void ConsoleWrite(std::string_view bytes);
 
-// Ends the line (CR LF).
+// Ends the line (CR LF; LF for UTF-8 text into a file or a pipe).
 void ConsoleLineEnd();
 
 // Writes out the buffer. A closed pipe ends the run quietly.

@@ -52,7 +52,7 @@ constexpr int kJobSignals[] = {SIGINT, SIGQUIT};
 }  // namespace
 
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& directory) {
+                 const std::string& directory, bool outputToErrors) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -62,6 +62,7 @@ int StartAndWait(const std::string& program, const std::vector<std::string>& arg
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  if (outputToErrors) posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
 
   // The program gets the signal dispositions the run had before it began
   // to ignore the job signals, and no blocked signals.

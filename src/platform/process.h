@@ -24,8 +24,10 @@ std::string EnvironmentText(const char* name);
 // Ctrl+C and Ctrl+\ reach only the started program, as with system().
 // Returns 0 when the program was started (its own exit status is not
 // looked at), otherwise the error code: 2 when it does not exist, 5 when it
-// may not be run.
+// may not be run. With outputToErrors its standard output is the program's
+// standard error (standard output then carries records that nothing else
+// may enter).
 int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& directory);
+                 const std::string& directory, bool outputToErrors = false);
 
 }  // namespace kavelin::platform

@@ -13,12 +13,18 @@ namespace kavelin::support {
 namespace {
 
 std::string* captureSink = nullptr;
+// The text of the line now being written, also kept here (see CaptureLine).
+std::string* lineSink = nullptr;
+// Under --json standard output carries only records.
+bool textSilent = false;
 std::string* errorSink = nullptr;
 // Error lines that wait for the end of the line on standard output.
 std::vector<std::string> waitingErrors;
 
 void Emit(std::string_view bytes) {
   if (IoErrorPending()) return;
+  if (lineSink != nullptr) lineSink->append(bytes);
+  if (textSilent) return;
   if (captureSink != nullptr) {
     captureSink->append(bytes);
   } else {
@@ -28,6 +34,8 @@ void Emit(std::string_view bytes) {
 
 void EmitLineEnd() {
   if (IoErrorPending()) return;
+  lineSink = nullptr;
+  if (textSilent) return;
   if (captureSink != nullptr) {
     captureSink->append("\r\n");
   } else {
@@ -75,6 +83,22 @@ void WriteErrorLine(std::string_view message) {
 }
 
 void WriteErrorLineAtLineEnd(std::string_view message) { waitingErrors.emplace_back(message); }
+
+void SetTextSilent(bool silent) { textSilent = silent; }
+
+bool TextSilent() { return textSilent; }
+
+void CaptureLine(std::string* sink) { lineSink = sink; }
+
+void WriteRecordLine(std::string_view line) {
+  if (captureSink != nullptr) {
+    captureSink->append(line);
+    captureSink->push_back('\n');
+    return;
+  }
+  platform::ConsoleWrite(line);
+  platform::ConsoleLineEnd();
+}
 
 void CaptureOutput(std::string* sink) { captureSink = sink; }
 

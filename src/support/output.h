@@ -26,6 +26,19 @@ std::size_t ShownLength(std::string_view text);
 void WriteErrorLine(std::string_view message);
 void WriteErrorLineAtLineEnd(std::string_view message);
 
+// While silent, the text meant for standard output goes nowhere: under
+// --json standard output carries only the records.
+void SetTextSilent(bool silent);
+bool TextSilent();
+
+// Keeps a copy of what is written from now up to the end of the current
+// line in sink (also while the text is silent); nullptr stops it early.
+void CaptureLine(std::string* sink);
+
+// One whole line of its own (a record of --json): written while the text is
+// silent, and also while an I/O error is pending.
+void WriteRecordLine(std::string_view line);
+
 // Sends everything written to the string instead of standard output (tests);
 // nullptr goes back to standard output. The same for standard error, where
 // each message is kept with a line feed.

@@ -158,8 +158,10 @@ TEST(Arguments, ExactNamesAndDoubleDash) {
                              Totals("6 Dateien mit 34 Bytes in 1 Verzeichnis",
                                     "2 Dateien mit 26 Bytes in 1 Verzeichnis"));
 
+  // After "--" even "--" is a name; here it names nothing.
   RunResult english = RunProgram(kEnglish, {"--", "--"}, tree.root);
-  EXPECT_EQ(english.exitCode, 0);
+  EXPECT_EQ(english.exitCode, 2);
+  EXPECT_EQ(english.err, "kavelin-en: --: no such file or directory\n");
   EXPECT_NE(english.out.find(" 0 files with 0 bytes in 1 directory found\r\n"), std::string::npos);
 }
 

@@ -33,7 +33,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (pipe(errFds) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const std::string input = launch.stdinPath.empty() ? "/dev/null" : launch.stdinPath;
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   if (launch.closeStdout) {
     posix_spawn_file_actions_addclose(&actions, 1);
   } else if (!launch.stdoutPath.empty()) {
@@ -60,6 +61,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     if (launch.locale.empty() || std::strncmp(*e, "LC_ALL=", 7) != 0) envTexts.push_back(*e);
   }
   if (!launch.locale.empty()) envTexts.push_back("LC_ALL=" + launch.locale);
+  for (const std::string& setting : launch.environment) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(envTexts, [&](const std::string& text) { return text.starts_with(name); });
+    envTexts.push_back(setting);
+  }
   std::vector<char*> env;
   for (std::string& text : envTexts) env.push_back(text.data());
   env.push_back(nullptr);

@@ -30,9 +30,12 @@ struct Launch {
   bool stdoutTerminal = false;       // standard output to a terminal that passes bytes as they are
   std::string locale;                // LC_ALL for the program, when not empty
   std::vector<std::string> wrapper;  // command in front of the program (setpriv ...)
+  std::string stdinPath;             // standard input from this file instead of /dev/null
+  std::vector<std::string> environment;  // NAME=value added to the program's environment
 };
 
-// Runs program with args in directory cwd; standard input is /dev/null.
+// Runs program with args in directory cwd; standard input is /dev/null
+// unless the launch names a file.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const fs::path& cwd, const Launch& launch = {});
 

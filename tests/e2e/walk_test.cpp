@@ -32,35 +32,66 @@ std::string GermanTotals(const std::string& considered, const std::string& exami
          " untersucht\r\n";
 }
 
+// The usage texts exactly as the two editions print them.
+const std::string kGermanUsage = Cp850(
+    "Zeigt Infos über alle Arten von Dateien (ohne Ansehen des Filenames!)\r\n"
+    "\r\n"
+    "Aufruf:  KAVELIN {-{optionen}} <wildcard> { {-{optionen}} <wildcard> }\r\n"
+    " -s Bewirkt Suche auch in SubDirs der nachstehenden WildCards\r\n"
+    " -b Kürzere Informationen zu Dateien (läuft schneller)\r\n"
+    " -v Ausführlichere Information\r\n"
+    " -xd<Str> Schliesst Verzeichn., deren Namen <str> enthält von der Untersuch.aus\r\n"
+    " -xf<Str> Schliesst Dateien,    deren Namen <Str> enthält von der Untersuch.aus\r\n"
+    " -a[<Str>] Gibt Dateinamen in Archiven [die <Str> enthalten] aus\r\n"
+    " -r Suche Copyright Notiz (bei EXE und unbekannten)\r\n"
+    " -l Bei Textdateien wird die Zeilenbreite auf 132 erhöht\r\n"
+    " -x Packt Archive aus und untersucht sie;  -xb löscht ausgepacktes danach nicht\r\n"
+    " -p Gibt den Namen komplett mit Pfad aus;  -g Gibt die Grösse aus\r\n"
+    " -m zeigt Modulnamen und dafür benötigte DLLs\r\n"
+    " -k PGP-Key und Copyright ausgeben;        -o DumpOnly(zum Debuggen)\r\n"
+    "\r\n"
+    "Beispiel: KAVELIN C:\\*.*  -s C:\\OS2\\*.DLL -aFILE_ID d:\\*.zip\r\n"
+    "  sucht NUR im Hauptverzeichnis nach allen Dateien, ausserdem im Verzeichnis\r\n"
+    "  OS2 und allen Unterverzeichnissen nach DLLs. Anschliessend wird auf Platte\r\n"
+    "  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n");
+
+const std::string kEnglishUsage =
+    "Shows info about files and their type (ignoring the filename!)\r\n"
+    "\r\n"
+    "Usage:  KAVELIN { {options} <filename or wildcard> }\r\n"
+    " -s  Recurse down into all subdirectories (see -xd)\r\n"
+    " -b  do not show info, which are too timeconsuming (e.g. contents of archives)\r\n"
+    " -v  verbose output;         -r  searches a copyright note\r\n"
+    " -xd<str> do not spy into subdirs containing <str> as substring of the dirname\r\n"
+    " -xf<str> do not spy files        containing <Str> as Substring of the filename\r\n"
+    " -p / -g  shows the complete path / the size of the file\r\n"
+    " -m shows Modulename and required DLLs\r\n"
+    " -a[<str>] show all files inside of archives (no archiver needed!) [shows\r\n"
+    "    only file which contain the optional <str>]\r\n"
+    " -x Extract archives (ZIP, ARJ etc.) and spy at the expanded files (File\r\n"
+    "    Kavelin.cfg and the executable (unzip.exe, unarj.exe etc.) needed\r\n"
+    "    This works with archives insides archives too!\r\n"
+    " -xb same as x, but do not delete the extracted files after spieng them.\r\n"
+    " -k Copyright and PGP-key;  -o DebugMode (Dumponly)\r\n"
+    "\r\n"
+    " Example: KAVELIN C:\\*.*  -s C:\\OS2\\*.DLL -aFILE_ID d:\\*.zip\r\n"
+    "  looks for all files only into the rootdir. After this it tries to find files \r\n"
+    "  with the extension \"DLL\" in the dir. OS2 and all his subdirs.\r\n";
+
 TEST(StartUp, NoArgumentsShowsBannerAndUsageOnly) {
   TempTree tree;
   RunResult de = RunProgram(kGerman, {}, tree.root);
   EXPECT_EQ(de.exitCode, 0);
-  std::string deExpected =
-      "\r\nKAVELIN " KAVELIN_VERSION_TEXT " (Linux) - dt.\r\n" +
-      Cp850("Zeigt Infos über alle Arten von Dateien (ohne Ansehen des Filenames!)\r\n\r\n") +
-      "Aufruf:  KAVELIN {-{optionen}} <wildcard> { {-{optionen}} <wildcard> }\r\n";
-  EXPECT_EQ(de.out.substr(0, deExpected.size()), deExpected);
-  EXPECT_TRUE(de.out.ends_with(
-      "  D: in allen ZIP-Files nach Dateien gesucht die FILE_ID enthalten\r\n\r\n"
-      " --one-file-system -s bleibt im Dateisystem jedes genannten Verzeichnisses\r\n"
-      " --hidden -s durchsucht auch versteckte Verzeichnisse\r\n" +
-      Cp850(" Rückgabewert: 0 alle Dateien erkannt, 1 unbekannte Dateien, 2 Fehler,\r\n") +
-      "               239 falscher Parameter, 240 abgebrochen\r\n"));
-  EXPECT_EQ(std::count(de.out.begin(), de.out.end(), '\n'), 27);
-
+  EXPECT_EQ(de.out, "\r\nKAVELIN " KAVELIN_VERSION_TEXT " (Linux) - dt.\r\n" + kGermanUsage);
   RunResult en = RunProgram(kEnglish, {}, tree.root);
   EXPECT_EQ(en.exitCode, 0);
-  EXPECT_TRUE(en.out.starts_with("\r\nKAVELIN " KAVELIN_VERSION_TEXT
-                                 " (Linux) - eng\r\nShows info about files and their type "
-                                 "(ignoring the filename!)\r\n\r\nUsage:  KAVELIN"));
-  EXPECT_TRUE(en.out.ends_with(
-      "  with the extension \"DLL\" in the dir. OS2 and all his subdirs.\r\n\r\n"
-      " --one-file-system  -s stays on the file system of each named directory\r\n"
-      " --hidden  -s enters hidden directories too\r\n"
-      " Exit codes: 0 all files known, 1 unknown files, 2 errors,\r\n"
-      "             239 wrong parameter, 240 canceled\r\n"));
-  EXPECT_EQ(std::count(en.out.begin(), en.out.end(), '\n'), 28);
+  EXPECT_EQ(en.out, "\r\nKAVELIN " KAVELIN_VERSION_TEXT " (Linux) - eng\r\n" + kEnglishUsage);
+  // -h and -? print the same text after the opening, and nothing else.
+  for (const char* option : {"-h", "-?"}) {
+    RunResult help = RunProgram(kEnglish, {option}, tree.root);
+    EXPECT_EQ(help.out, Opening(kEnglish) + kEnglishUsage) << option;
+    EXPECT_EQ(help.exitCode, 0);
+  }
 }
 
 TEST(Walk, SortsByExtensionThenNameAndCountsEmptyFiles) {
@@ -265,10 +296,13 @@ TEST(Walk, MissingDirectoryIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(en.err, "kavelin-en: " + dir + "/nowhere: No such file or directory\n");
 }
 
+// The argument names nothing: said on standard error, which makes the run
+// fail; standard output stays as it was.
 TEST(Walk, NoMatchStillCountsTheDirectory) {
   TempTree tree;
   RunResult result = RunProgram(kGerman, {"*.none"}, tree.root);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.err, "kavelin: *.none: no such file or directory\n");
   EXPECT_EQ(result.out, Opening(kGerman) + GermanTotals("0 Dateien mit 0 Bytes in 1 Verzeichnis",
                                                         "0 Dateien mit 0 Bytes in 0 Verzeichnissen"));
 }
@@ -291,7 +325,7 @@ TEST(Options, HelpAfterFileArgumentsEndsWithoutTotals) {
   RunResult result = RunProgram(kGerman, {"odd", "-h", "more"}, tree.root);
   EXPECT_EQ(result.exitCode, 1);  // the unrecognised file still counts
   EXPECT_NE(result.out.find("odd          -- Unbek.Dateiart:"), std::string::npos);
-  EXPECT_TRUE(result.out.ends_with("               239 falscher Parameter, 240 abgebrochen\r\n"));
+  EXPECT_TRUE(result.out.ends_with(kGermanUsage));
   EXPECT_EQ(result.out.find(kRule), std::string::npos);
 }
 

@@ -1,0 +1,1 @@
+´	ºÍ!ÃHello from Kavelin$

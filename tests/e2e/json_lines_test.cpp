@@ -1,0 +1,416 @@
+// --json: every line parses with a real JSON parser (python3's json module,
+// strict), the records agree with the text output on the fixture corpus,
+// archives carry their members, names with any bytes stay valid JSON, files
+// unpacked with -x are named under their archive, and every option combines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "e2e/json_lines.h"
+#include "e2e/run_program.h"
+
+namespace kavelin::e2e {
+namespace {
+
+const std::string kGif("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13);
+
+std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
+
+std::string Grouped(const std::string& digits) {
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::size_t Characters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string PadLeft(const std::string& text, std::size_t width) {
+  std::size_t shown = Characters(text);
+  return shown >= width ? text : std::string(width - shown, ' ') + text;
+}
+
+// A text of a record as --utf8 shows it: control characters as the symbols
+// of the console, which a JSON string escapes instead.
+std::string AsShown(const std::string& text) {
+  static const char* const kGlyphs[32] = {
+      " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+      "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20) {
+      out += kGlyphs[byte];
+    } else if (byte == 0x7F) {
+      out += "⌂";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The name column of a file: a name of up to 8 characters and an extension
+// of up to 4 line up in 12 columns.
+std::string NameColumn(const std::string& fileName) {
+  std::size_t dot = fileName.rfind('.');
+  std::string name = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : fileName.substr(dot);
+  if (Characters(name) > 8 || Characters(ext) > 4) return fileName;
+  return name + std::string(8 - Characters(name), ' ') + ext;
+}
+
+std::vector<const JsonRecord*> FileRecords(const JsonLines& lines) {
+  std::vector<const JsonRecord*> files;
+  for (const JsonRecord& record : lines.records) {
+    if (Field(record, "type") == "file") files.push_back(&record);
+  }
+  return files;
+}
+
+// The words that show a category on a line, in either edition.
+const std::map<std::string, std::vector<std::string>> kCategoryWords = {
+    {"program", {" Prog.", " Exec."}},        {"development", {" Progr.", " Devel."}},
+    {"sound", {" Geräusch", " Sound"}},       {"graphics", {" Grafik", " Graphics"}},
+    {"data", {" Daten", " Data"}},            {"text", {" Text -"}},
+    {"video", {" Filmchen -", " Movie -"}},   {"font", {" Zeichensatz -", " Font -"}},
+    {"help", {" Hilfe", " Help"}},            {"archive", {" Archiv", " Archive"}},
+    {"notype", {" --"}},                      {"binary", {" Binär -", " Binary -"}},
+};
+
+// Every record has its line in the text of the same run with -p (the path in
+// front of each file), in the same order, and every field stands there as the
+// line shows it.
+void ExpectRecordsAgreeWithText(const std::string& program, const std::vector<std::string>& options,
+                                const std::vector<std::string>& trees) {
+  std::vector<std::string> args = options;
+  args.insert(args.end(), {"-p", "-g", "-s"});
+  args.insert(args.end(), trees.begin(), trees.end());
+  std::vector<std::string> textArgs = args;
+  textArgs.insert(textArgs.begin(), "--utf8");
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.insert(jsonArgs.begin(), "--json");
+  TempTree cwd;
+  RunResult text = RunProgram(program, textArgs, cwd.root);
+  RunResult json = RunProgram(program, jsonArgs, cwd.root);
+  EXPECT_EQ(json.exitCode, text.exitCode);
+  EXPECT_EQ(json.err, text.err);
+  JsonLines lines = ParseJsonLines(json.out);
+  ASSERT_TRUE(lines.valid) << lines.problem;
+  ASSERT_FALSE(lines.records.empty());
+  std::vector<const JsonRecord*> files = FileRecords(lines);
+  const bool verbose = std::find(options.begin(), options.end(), "-v") != options.end();
+
+  // Where each file's text begins: "\n", its directory right-aligned in 40
+  // columns, "/" and its name.
+  std::vector<std::size_t> starts;
+  std::size_t from = 0;
+  for (const JsonRecord* record : files) {
+    std::string path = Field(*record, "path");
+    std::size_t slash = path.rfind('/');
+    std::string lead = "\n";
+    lead.append(PadLeft(path.substr(0, slash), 40)).append("/").append(NameColumn(AsShown(path.substr(slash + 1))));
+    std::size_t at = text.out.find(lead, from);
+    ASSERT_NE(at, std::string::npos) << "no line for " << path;
+    starts.push_back(at + lead.size());
+    from = at + lead.size();
+  }
+  const std::size_t summary = text.out.rfind("\n------------------------------------------");
+  int unknown = 0;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const JsonRecord& record = *files[k];
+    const std::string end = Field(record, "path");
+    SCOPED_TRACE(end);
+    std::size_t stop = k + 1 < files.size() ? starts[k + 1] : summary;
+    std::string segment = text.out.substr(starts[k], stop - starts[k]);
+    auto shows = [&](const std::string& piece) {
+      EXPECT_NE(segment.find(piece), std::string::npos) << "'" << piece << "' in '" << segment << "'";
+    };
+    shows(PadLeft(Field(record, "size"), 9));
+    std::string category = Field(record, "category");
+    if (category != "null") {
+      ASSERT_TRUE(kCategoryWords.count(category)) << category;
+      const auto& words = kCategoryWords.at(category);
+      EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                              [&](const std::string& word) { return segment.find(word) != std::string::npos; }))
+          << category << " in " << segment;
+    }
+    const struct {
+      const char* key;
+      std::string before;
+      std::string after;
+    } fields[] = {{"description", " ", ""}, {"text", " \"", "\""}, {"version", " Vers.", ""},
+                  {"extension", " (.", ")"}, {"note", " / ", ""},   {"detail", " - ", ""},
+                  {"error", " ---", ""}};
+    for (const auto& field : fields) {
+      std::string value = Field(record, field.key);
+      if (value != "null") shows(field.before + AsShown(value) + field.after);
+    }
+    if (!verbose) {
+      EXPECT_EQ(Field(record, "detail"), "null");
+    }
+    if (Field(record, "recognised") == "false") ++unknown;
+    const auto members = record.find("members");
+    for (int m = 0; members != record.end() && m < std::stoi(members->second.text); ++m) {
+      std::string prefix = "members." + std::to_string(m) + ".";
+      std::string packed = Field(record, prefix + "packed");
+      std::string unpacked = Field(record, prefix + "unpacked");
+      std::string name = AsShown(Field(record, prefix + "name"));
+      if (packed == "null" || unpacked == "null") {
+        shows(name);
+        continue;
+      }
+      std::string ratio = Field(record, prefix + "ratio");
+      shows(PadLeft(Grouped(packed), 13) + " / " + PadLeft(Grouped(unpacked), 13) + "   " +
+            (ratio == "null" ? std::string(9, ' ') : PadLeft(ratio, 5) + "%   ") + name);
+    }
+  }
+
+  const JsonRecord& totals = lines.records.back();
+  EXPECT_EQ(Field(totals, "type"), "totals");
+  EXPECT_EQ(std::stoul(Field(totals, "files_examined")), files.size());
+  EXPECT_EQ(std::stoi(Field(totals, "unknown_files")), unknown);
+  EXPECT_EQ(std::stoi(Field(totals, "exit_code")), text.exitCode);
+  EXPECT_EQ(Field(totals, "aborted"), "false");
+  const bool english = program == kEnglish;
+  std::string examined = " " + Field(totals, "files_examined") + (english ? " files with " : " Dateien mit ") +
+                         Grouped(Field(totals, "bytes_examined")) + (english ? " bytes in " : " Bytes in ") +
+                         Field(totals, "directories_examined");
+  EXPECT_NE(text.out.find(examined, summary), std::string::npos) << examined;
+  if (Field(totals, "archive_packed_bytes") != "0") {
+    EXPECT_NE(text.out.find(Grouped(Field(totals, "archive_packed_bytes")) + " / " +
+                                Grouped(Field(totals, "archive_unpacked_bytes")) + "\n",
+                            summary),
+              std::string::npos);
+  }
+}
+
+TEST(JsonLines, AgreeWithTheTextOnTheFixtureCorpus) {
+  const std::vector<std::string> corpus = {KAVELIN_FIXTURES, KAVELIN_SAMPLES};
+  const std::vector<std::vector<std::string>> optionSets = {{}, {"-a", "-v"}, {"-b", "-r"}};
+  for (const char* program : {kGerman, kEnglish}) {
+    for (const auto& options : optionSets) {
+      SCOPED_TRACE(std::string(program) + " " + (options.empty() ? "" : options[0]));
+      ExpectRecordsAgreeWithText(program, options, corpus);
+    }
+  }
+}
+
+TEST(JsonLines, ArchivesCarryTheirMembers) {
+  const std::string archives = KAVELIN_FIXTURES "/archive/";
+  TempTree cwd;
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::vector<std::string>> members;  // name, packed, unpacked, ratio
+  };
+  const Case cases[] = {
+      {{"-a", archives + "plain.zip"},
+       {{"readme.txt", "241", "5091", "4.7"}, {"tiny.txt", "3", "3", "100.0"}, {"notes.txt", "41", "1280", "3.2"}}},
+      {{"-aTINY", archives + "plain.zip"}, {{"tiny.txt", "3", "3", "100.0"}}},
+      {{"-a", archives + "arj_plain.arj"},
+       {{"readme.txt", "59", "81", "72.8"}, {"numbers.txt", "702", "1492", "47.1"}, {"empty.dat", "0", "0", "null"}}},
+      // A cabinet's member lines tell no packed size.
+      {{"-a", archives + "gcab-mszip.cab"},
+       {{"readme.txt", "null", "25", "null"}, {"setup.inf", "null", "3000", "null"}}},
+      // Without -a there are no member lines, and no members.
+      {{archives + "plain.zip"}, {}},
+      {{"-axyz", archives + "plain.zip"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--json");
+    RunResult result = RunProgram(kEnglish, args, cwd.root);
+    JsonLines lines = ParseJsonLines(result.out);
+    ASSERT_TRUE(lines.valid) << lines.problem;
+    ASSERT_EQ(lines.records.size(), 2u);
+    const JsonRecord& file = lines.records[0];
+    EXPECT_EQ(Field(file, "category"), "archive");
+    if (c.members.empty()) {
+      EXPECT_EQ(Field(file, "members"), "<absent>");
+      continue;
+    }
+    EXPECT_EQ(Field(file, "members"), std::to_string(c.members.size()));
+    for (std::size_t m = 0; m < c.members.size(); ++m) {
+      std::string prefix = "members." + std::to_string(m) + ".";
+      EXPECT_EQ(Field(file, prefix + "name"), c.members[m][0]);
+      EXPECT_EQ(Field(file, prefix + "packed"), c.members[m][1]);
+      EXPECT_EQ(Field(file, prefix + "unpacked"), c.members[m][2]);
+      EXPECT_EQ(Field(file, prefix + "ratio"), c.members[m][3]);
+    }
+  }
+}
+
+// Names hold any bytes but "/" and NUL; each record stays one valid line,
+// a line end in a name comes back as a line end, bytes that are no UTF-8
+// come back as the characters of code page 850.
+TEST(JsonLines, AnyNameStaysValidJson) {
+  TempTree tree;
+  const struct {
+    std::string name;
+    std::string shown;  // the path's last part as the record gives it
+  } names[] = {
+      {"line\nbreak.gif", "line\nbreak.gif"},
+      {"bad\xFF\xFE\x81.gif", "bad\u00A0\u25A0\u00FC.gif"},
+      {"\xC3\xBCmlaut.gif", "\u00FCmlaut.gif"},
+      {"quote\"and\\back\tslash.gif", "quote\"and\\back\tslash.gif"},
+      {"\x1B[31mred\x7F.gif", "\x1B[31mred\x7F.gif"},
+      {"c1\xC2\x85x.gif", "c1\u252C\u00E0x.gif"},  // a C1 control is no text
+      {"cut\xE2\x82.gif", "cut\u00D4\u00E9.gif"},
+  };
+  for (const auto& entry : names) tree.Write(entry.name, kGif);
+  tree.Write("text.txt", "Gr\x94\xE1" "e und \"mehr\" \\ hier.\r\n");
+  RunResult result = RunProgram(kGerman, {"--json", "*"}, tree.root);
+  JsonLines lines = ParseJsonLines(result.out);
+  ASSERT_TRUE(lines.valid) << lines.problem;
+  std::vector<std::string> paths;
+  for (const JsonRecord* file : FileRecords(lines)) paths.push_back(Field(*file, "path"));
+  const std::string dir = Canonical(tree.root) + "/";
+  for (const auto& entry : names) {
+    EXPECT_NE(std::find(paths.begin(), paths.end(), dir + entry.shown), paths.end()) << entry.shown;
+  }
+  // No raw control byte and no CR on the way.
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'),
+            static_cast<long>(lines.records.size()));
+  for (char c : result.out) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
+  }
+  for (const JsonRecord* file : FileRecords(lines)) {
+    if (Field(*file, "path") == dir + "text.txt") {
+      EXPECT_TRUE(Field(*file, "text").starts_with("Gr\u00F6\u00DFe")) << Field(*file, "text");
+    }
+  }
+}
+
+// Files unpacked with -x are named under the archive they came from, after
+// the archive's own record; what an unpacker says goes to standard error.
+TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
+  TempTree tree;
+  fs::path tmp = tree.MakeDir("tmp");
+  fs::copy_file(KAVELIN_FIXTURES "/extract/nested.zip", tree.root / "nested.zip");
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  RunResult result = RunProgram(kGerman, {"--json", "-x", "nested.zip"}, tree.root, launch);
+  JsonLines lines = ParseJsonLines(result.out);
+  ASSERT_TRUE(lines.valid) << lines.problem;
+  const std::string archive = Canonical(tree.root) + "/nested.zip";
+  const std::string temp = Canonical(tmp) + "/$KAVELIN.";
+  std::vector<std::string> paths;
+  std::vector<std::string> unpacked;
+  for (const JsonRecord* file : FileRecords(lines)) {
+    paths.push_back(Field(*file, "path"));
+    unpacked.push_back(Field(*file, "unpacked_path"));
+  }
+  ASSERT_EQ(paths.size(), 5u);
+  EXPECT_EQ(paths[0], archive);
+  EXPECT_EQ(unpacked[0], "<absent>");
+  std::vector<std::string> inside(paths.begin() + 1, paths.end());
+  std::sort(inside.begin(), inside.end());
+  EXPECT_EQ(inside, (std::vector<std::string>{archive + "/inner.zip", archive + "/inner.zip/settings.ini",
+                                              archive + "/inner.zip/tiny.gif", archive + "/tiny.gif"}));
+  // The inner archive comes before the files unpacked from it.
+  auto inner = std::find(paths.begin(), paths.end(), archive + "/inner.zip");
+  auto innerGif = std::find(paths.begin(), paths.end(), archive + "/inner.zip/tiny.gif");
+  EXPECT_LT(inner, innerGif);
+  for (std::size_t k = 1; k < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
+  EXPECT_EQ(Field(lines.records.back(), "archives"), "2");
+
+  // An unpacker that talks on standard output.
+  fs::path bin = tree.MakeDir("bin");
+  fs::copy_file(kGerman, bin / "kavelin");
+  tree.Write("bin/Kavelin.cfg", "zip#" + (tree.root / "talk.sh").string() + "!%a\n");
+  fs::permissions(tree.Write("talk.sh", "#!/bin/sh\necho unpacking now\nexit 0\n"), fs::perms::owner_all);
+  RunResult talking = RunProgram((bin / "kavelin").string(), {"--json", "-x", "nested.zip"}, tree.root, launch);
+  JsonLines talked = ParseJsonLines(talking.out);
+  ASSERT_TRUE(talked.valid) << talked.problem;
+  EXPECT_EQ(talking.err, "unpacking now\n");
+  EXPECT_EQ(talked.records.size(), 2u);
+}
+
+// Every option combines with --json: valid records, one per examined file.
+TEST(JsonLines, EveryOptionCombines) {
+  TempTree tree;
+  tree.Write("a.gif", kGif);
+  tree.Write("sub/b.txt", "Some plain text for the preview of a text file.\n");
+  tree.Write(".hidden/c.bin", "\x01\x02\x03");
+  fs::copy_file(KAVELIN_FIXTURES "/extract/pack.zip", tree.root / "pack.zip");
+  fs::copy_file(KAVELIN_FIXTURES "/archive/arj_plain.arj", tree.root / "sub/old.arj");
+  Launch launch;
+  launch.environment = {"TMP=" + tree.MakeDir("tmp").string()};
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"-s"},        {"-b"},         {"-v"},       {"-c"},      {"-r"},
+      {"-l"},        {"-m"},         {"-g"},       {"-p"},      {"-o"},
+      {"-sa"},       {"-satxt"},     {"-s", "-xdsub"}, {"-s", "-xfgif"}, {"-s", "-x"},
+      {"-s", "-xb"}, {"--utf8", "-s"}, {"--hidden", "-s"}, {"--one-file-system", "-s"},
+      {"-s", "-d" + (tree.root / "tmp/dump-").string(), "-c"}};
+  for (const auto& options : optionSets) {
+    std::vector<std::string> args = options;
+    args.insert(args.begin(), "--json");
+    args.push_back("*");
+    std::string trace;
+    for (const std::string& option : options) trace += option + " ";
+    SCOPED_TRACE(trace);
+    RunResult result = RunProgram(kEnglish, args, tree.root, launch);
+    JsonLines lines = ParseJsonLines(result.out);
+    ASSERT_TRUE(lines.valid) << lines.problem << result.out;
+    ASSERT_FALSE(lines.records.empty());
+    EXPECT_EQ(Field(lines.records.back(), "type"), "totals");
+    EXPECT_EQ(Field(lines.records.back(), "files_examined"), std::to_string(FileRecords(lines).size()));
+    EXPECT_EQ(Field(lines.records.back(), "exit_code"), std::to_string(result.exitCode));
+  }
+  // The text that -h asks for is shown, in UTF-8; a wrong option is told
+  // on standard error; neither ends with totals.
+  RunResult help = RunProgram(kGerman, {"--json", "-h"}, tree.root);
+  EXPECT_TRUE(help.out.starts_with("Zeigt Infos \xC3\xBC" "ber alle Arten von Dateien")) << help.out;
+  EXPECT_EQ(help.exitCode, 0);
+  RunResult wrong = RunProgram(kGerman, {"--json", "-q"}, tree.root);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, "kavelin: Abgebrochen: Unbekannte(r) oder falsche(r) Parameter: q\n");
+  EXPECT_EQ(wrong.exitCode, 239);
+}
+
+// Runs over parts of a list write records that concatenate: the same file
+// records as one run over the whole list, and one totals record per run.
+TEST(JsonLines, RunsOverPartsOfAListConcatenate) {
+  TempTree tree;
+  std::vector<std::string> names;
+  for (int i = 0; i < 6; ++i) {
+    std::string name = "f";
+    name.append(std::to_string(i)).append(i % 2 ? ".gif" : ".txt");
+    tree.Write(name, i % 2 ? kGif : "just some text\n");
+    names.push_back(name);
+  }
+  std::vector<std::string> whole = {"--json", "--"};
+  whole.insert(whole.end(), names.begin(), names.end());
+  JsonLines all = ParseJsonLines(RunProgram(kGerman, whole, tree.root).out);
+  std::string concatenated;
+  for (std::size_t part = 0; part < names.size(); part += 2) {
+    concatenated += RunProgram(kGerman, {"--json", "--", names[part], names[part + 1]}, tree.root).out;
+  }
+  JsonLines parts = ParseJsonLines(concatenated);
+  ASSERT_TRUE(parts.valid && all.valid);
+  std::vector<JsonRecord> wholeFiles;
+  std::vector<JsonRecord> partFiles;
+  for (const JsonRecord* file : FileRecords(all)) wholeFiles.push_back(*file);
+  for (const JsonRecord* file : FileRecords(parts)) partFiles.push_back(*file);
+  auto byPath = [](const JsonRecord& a, const JsonRecord& b) { return Field(a, "path") < Field(b, "path"); };
+  std::sort(wholeFiles.begin(), wholeFiles.end(), byPath);
+  std::sort(partFiles.begin(), partFiles.end(), byPath);
+  EXPECT_EQ(partFiles.size(), 6u);
+  for (std::size_t k = 0; k < wholeFiles.size() && k < partFiles.size(); ++k) {
+    for (const char* key : {"path", "size", "category", "description", "text", "recognised"}) {
+      EXPECT_EQ(Field(partFiles[k], key), Field(wholeFiles[k], key)) << key;
+    }
+  }
+  EXPECT_EQ(parts.records.size() - partFiles.size(), 3u);
+}
+
+}  // namespace
+}  // namespace kavelin::e2e
