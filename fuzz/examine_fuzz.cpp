@@ -37,12 +37,15 @@ constexpr const char* kDumpName = "dump";
 
 void RemoveWorkDirectory();
 
-// The path lives until the end of the process: the exit handler needs it
-// after static objects are gone.
+// In memory where the system has a memory file system: writing every input
+// to a disk would make the fuzzer wait instead of work. The path lives until
+// the end of the process: the exit handler needs it after static objects
+// are gone.
 const std::string& WorkDirectory() {
   static const std::string* const dir = [] {
-    char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/kavelin-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (made == nullptr) abort();
     auto* path = new std::string(made);
     if (mkdir((*path + "/" + kDumpName).c_str(), 0700) != 0) abort();
