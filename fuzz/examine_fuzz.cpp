@@ -63,13 +63,24 @@ int StartDirectory() {
   return fd;
 }
 
-// The lowest free descriptor: the same before and after every input, or a
-// file was left open.
-int LowestFreeDescriptor() {
-  int fd = dup(0);
-  if (fd < 0) abort();
-  close(fd);
-  return fd;
+// True when a descriptor of the process still refers to a file of the work
+// directory (the input, a copy of -d): the flow left it open. The numbers
+// of free descriptors say nothing: the fuzzer itself opens pipes to its
+// symbolizer at any time.
+bool WorkFileOpen() {
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return false;
+  const std::string prefix = WorkDirectory() + "/";
+  bool open = false;
+  while (const dirent* entry = readdir(fds)) {
+    std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    char target[4096];
+    ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0) continue;
+    if (std::string(target, static_cast<std::size_t>(length)).rfind(prefix, 0) == 0) open = true;
+  }
+  closedir(fds);
+  return open;
 }
 
 // Removes the copies of -d; anything but a plain file there is a finding.
@@ -110,7 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace kavelin;
   if (size < 2) return 0;
   StartDirectory();
-  static const int freeDescriptor = LowestFreeDescriptor();
   if (chdir(WorkDirectory().c_str()) != 0) abort();
   const unsigned flags = data[0] | (data[1] << 8);
   data += 2;
@@ -162,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNothingElseWritten();
   EmptyDumpDirectory();
   if (fchdir(StartDirectory()) != 0) abort();
-  if (LowestFreeDescriptor() != freeDescriptor) abort();
+  if (WorkFileOpen()) abort();
   // The result line (after any member or structure lines), always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   // Whatever the line holds, its form in a record of --json is one string
