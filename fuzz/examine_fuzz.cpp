@@ -1,15 +1,15 @@
 // Coverage-guided fuzzing of the per-file flow: every input is written to a
-// file and examined as a file of the walk would be, with the first byte
-// choosing options: 1 -r, 2 -b, 4 -v, 8 -a, 16 -c, 32 -l and -m, 64 -g, 128 -d
-// into a directory of the harness (copies of help files' internal files,
-// removed after each input).
-// Build with clang:
-//   CXX=clang++ cmake -S . -B build-fuzz -DKAVELIN_FUZZ=ON -DKAVELIN_SANITIZE=ON
-//   cmake --build build-fuzz --target kavelin_fuzz
-//   build-fuzz/kavelin_fuzz -max_total_time=300 fuzz/corpus
-// The harness keeps its files in a directory of its own and never changes
-// the current directory, so corpus paths may be relative.
-// Whatever it finds goes into the tests as a regression case.
+// real file and examined through the platform layer as a file of the walk
+// would be. The first two bytes choose the options (fuzz/README.md has the
+// table and how to build, run and keep a finding):
+//
+//   byte 0: bit 0 -r, 1 -b, 2 -v, 3 -a, 4 -c, 5 -l, 6 -g, 7 -m
+//   byte 1: bit 0 -o, 1 -d to a temporary prefix, 2 -a with the filter "A",
+//           3 the file grows by a hole to kLargeSize bytes
+//
+// The rest is the file. The harness checks what must hold for every input:
+// the result line is ended, no file stays open, and nothing is written but
+// the copies of -d, under the prefix (emptied after every input).
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -29,92 +29,151 @@
 
 namespace {
 
+// A file of a few megabytes: whatever an analyser does per byte shows.
+constexpr off_t kLargeSize = 3 * 1024 * 1024;
+
+constexpr const char* kInputName = "input";
+constexpr const char* kDumpName = "dump";
+
 void RemoveWorkDirectory();
 
-// Both paths live until the end of the process: the exit handler needs them
-// after static objects are gone.
+// In memory where the system has a memory file system: writing every input
+// to a disk would make the fuzzer wait instead of work. The path lives until
+// the end of the process: the exit handler needs it after static objects
+// are gone.
 const std::string& WorkDirectory() {
   static const std::string* const dir = [] {
-    char pattern[] = "/tmp/kavelin-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/kavelin-fuzz-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
     if (made == nullptr) abort();
+    auto* path = new std::string(made);
+    if (mkdir((*path + "/" + kDumpName).c_str(), 0700) != 0) abort();
     std::atexit(RemoveWorkDirectory);
-    return new std::string(made);
+    return path;
   }();
   return *dir;
 }
 
-// Where -d puts its copies.
-const std::string& DumpDirectory() {
-  static const std::string* const dir = [] {
-    auto* made = new std::string(WorkDirectory() + "/dump");
-    if (mkdir(made->c_str(), 0700) != 0) abort();
-    return made;
-  }();
-  return *dir;
+// The directory the fuzzer was started in: its corpus and artifact paths
+// may be relative to it, so every input goes back there when it is done.
+int StartDirectory() {
+  static const int fd = open(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) abort();
+  return fd;
 }
 
+// True when a descriptor of the process still refers to a file of the work
+// directory (the input, a copy of -d): the flow left it open. The numbers
+// of free descriptors say nothing: the fuzzer itself opens pipes to its
+// symbolizer at any time.
+bool WorkFileOpen() {
+  DIR* fds = opendir("/proc/self/fd");
+  if (fds == nullptr) return false;
+  const std::string prefix = WorkDirectory() + "/";
+  bool open = false;
+  while (const dirent* entry = readdir(fds)) {
+    std::string link = std::string("/proc/self/fd/") + entry->d_name;
+    char target[4096];
+    ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0) continue;
+    if (std::string(target, static_cast<std::size_t>(length)).rfind(prefix, 0) == 0) open = true;
+  }
+  closedir(fds);
+  return open;
+}
+
+// Removes the copies of -d; anything but a plain file there is a finding.
 void EmptyDumpDirectory() {
-  DIR* dir = opendir(DumpDirectory().c_str());
-  if (dir == nullptr) return;
-  while (dirent* entry = readdir(dir)) {
+  DIR* dir = opendir(kDumpName);
+  if (dir == nullptr) abort();
+  int fd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    unlink((DumpDirectory() + "/" + name).c_str());
+    if (unlinkat(fd, entry->d_name, 0) != 0) abort();
+  }
+  closedir(dir);
+}
+
+// The work directory holds the input and the dump directory, nothing else.
+void CheckNothingElseWritten() {
+  DIR* dir = opendir(".");
+  if (dir == nullptr) abort();
+  while (const dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != kInputName && name != kDumpName) abort();
   }
   closedir(dir);
 }
 
 void RemoveWorkDirectory() {
-  EmptyDumpDirectory();
-  rmdir(DumpDirectory().c_str());
-  unlink((WorkDirectory() + "/input").c_str());
-  rmdir(WorkDirectory().c_str());
+  const std::string& dir = WorkDirectory();
+  if (chdir(dir.c_str()) == 0) EmptyDumpDirectory();
+  rmdir((dir + "/" + kDumpName).c_str());
+  unlink((dir + "/" + kInputName).c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kavelin;
-  if (size == 0) return 0;
-  const std::uint8_t flags = data[0];
-  ++data;
-  --size;
+  if (size < 2) return 0;
+  StartDirectory();
+  if (chdir(WorkDirectory().c_str()) != 0) abort();
+  const unsigned flags = data[0] | (data[1] << 8);
+  data += 2;
+  size -= 2;
 
-  const std::string input = WorkDirectory() + "/input";
-  int fd = open(input.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int fd = open(kInputName, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) abort();
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
+  off_t fileSize = static_cast<off_t>(size);
+  if ((flags & 0x0800) != 0 && fileSize < kLargeSize) {
+    if (ftruncate(fd, kLargeSize) != 0) abort();
+    fileSize = kLargeSize;
+  }
   close(fd);
 
   run::runOptions = run::RunOptions{};
-  run::runOptions.searchNotices = (flags & 1) != 0;
-  run::runOptions.fullInfo = (flags & 2) == 0;
-  run::runOptions.verbose = (flags & 4) != 0;
-  run::runOptions.listMembers = (flags & 8) != 0;
-  run::runOptions.listStructure = (flags & 16) != 0;
-  if ((flags & 32) != 0) {
-    // -l and -m: the text line width and the module names of NE programs.
-    run::runOptions.lineWidth = 132;
-    run::runOptions.showModules = true;
-  }
-  if ((flags & 64) != 0) {
+  run::runOptions.searchNotices = (flags & 0x0001) != 0;
+  run::runOptions.fullInfo = (flags & 0x0002) == 0;
+  run::runOptions.verbose = (flags & 0x0004) != 0;
+  run::runOptions.listMembers = (flags & 0x0008) != 0;
+  run::runOptions.listStructure = (flags & 0x0010) != 0;
+  if ((flags & 0x0020) != 0) run::runOptions.lineWidth = 132;
+  if ((flags & 0x0040) != 0) {
     // -g: the size column, and 5 columns less for texts.
     run::runOptions.showSize = true;
     run::runOptions.lineWidth -= 5;
   }
-  if ((flags & 128) != 0) run::runOptions.helpDumpPrefix = DumpDirectory() + "/";
+  run::runOptions.showModules = (flags & 0x0080) != 0;
+  run::runOptions.dumpOnly = (flags & 0x0100) != 0;
+  if ((flags & 0x0200) != 0) run::runOptions.helpDumpPrefix = WorkDirectory() + "/" + kDumpName + "/";
+  if ((flags & 0x0400) != 0) {
+    run::runOptions.listMembers = true;
+    run::runOptions.memberFilter = "A";
+  }
+  run::counters = run::RunCounters{};
+  run::errorReported = false;
 
   std::string out;
+  std::string errors;
   support::CaptureOutput(&out);
+  support::CaptureErrors(&errors);
   ident::DirEntry entry;
-  entry.name = input;
-  entry.size = static_cast<std::int64_t>(size);
-  ident::ExamineFile(WorkDirectory() + "/", "input", "", entry);
+  entry.name = kInputName;
+  entry.size = static_cast<std::int64_t>(fileSize);
+  ident::ExamineFile("./", kInputName, "", entry);
   support::CaptureOutput(nullptr);
+  support::CaptureErrors(nullptr);
   support::TakeIoError();
-  if ((flags & 128) != 0) EmptyDumpDirectory();
-  // The result, always ended.
+  CheckNothingElseWritten();
+  EmptyDumpDirectory();
+  if (fchdir(StartDirectory()) != 0) abort();
+  if (WorkFileOpen()) abort();
+  // The result line (after any member or structure lines), always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   // Whatever the line holds, its form in a record of --json is one string
   // without a control byte.

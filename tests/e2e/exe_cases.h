@@ -77,14 +77,13 @@ inline std::string EnglishOfExe(std::string text) {
 // and the exit code.
 inline void ExpectExeCase(const ExeCase& c) {
   if (FuzzSeedDirectory() != nullptr) {
-    // The fuzzer's option bits: 1 -r, 2 -b, 4 -v, 8 -a, 32 -l and -m.
-    unsigned char options = 0;
+    std::uint16_t options = 0;
     for (const std::string& option : c.options) {
-      if (option == "-r") options |= 1;
-      if (option == "-b") options |= 2;
-      if (option == "-v") options |= 4;
-      if (option.starts_with("-a")) options |= 8;
-      if (option == "-m") options |= 32;
+      if (option == "-r") options |= kFuzzNotices;
+      if (option == "-b") options |= kFuzzBrief;
+      if (option == "-v") options |= kFuzzVerbose;
+      if (option.starts_with("-a")) options |= kFuzzListMembers;
+      if (option == "-m") options |= kFuzzModules;
     }
     WriteFuzzSeed("exe-" + c.name, options, c.bytes);
   }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -380,6 +381,88 @@ TEST(Extract, AnArchiveThatHoldsItselfStopsAfterEightLevels) {
   ASSERT_NE(at, std::string::npos) << de.out;
   EXPECT_EQ(de.out.find(note, at + 1), std::string::npos);
   EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
+// Unpackers that fail: one that crashes half-way, one that writes nothing
+// at all, and one that leaves read-only directories behind (the temporary
+// directory itself included). The run goes on to the next archive and to
+// its summary, every temporary directory is removed (under -xb kept), and
+// nothing outside it is touched. The run is an unprivileged user's where
+// there is one, for whom read-only means read-only.
+TEST(Extract, FaultyUnpackersLeaveNothingBehindAndTheRunGoesOn) {
+  Launch launch;
+  launch.wrapper = AsNobody();
+  if (launch.wrapper.empty()) std::printf("run as this user: no unprivileged user to run as\n");
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string unpacked;  // what the walk over the temporary directory shows
+    bool closedDirectory;  // leaves a directory that its user cannot enter
+  } cases[] = {
+      {"crashes", "printf 'GIF89a' > part.gif\nkill -SEGV $$\n", "part    .gif", false},
+      {"writes nothing", "exit 0\n", "", false},
+      {"leaves read-only directories",
+       "mkdir -p ro/sub\nprintf 'GIF89a' > ro/sub/deep.gif\n: > ro/flat\nchmod 500 ro/sub\n"
+       "chmod 000 ro\nchmod 500 .\n",
+       "", true},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"-x", "-xb"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + option);
+      ExtractTree tree;
+      tree.Write("outside/keep.txt", "keep me");
+      tree.Write("dl/a.zip", TinyZip());
+      tree.Write("dl/b.zip", TinyZip());
+      tree.Write("dl/z.gif", ReadWhole(KAVELIN_FIXTURES "/../../samples/tiny.gif"));
+      std::string unpacker = tree.Unpacker("fake", c.script);
+      std::string program = tree.Program(kGerman, "zip#" + unpacker + "!%a\n");
+      // Readable for everybody; $TMP writable like /tmp.
+      for (const fs::path& path : {tree.root, tree.dl, tree.root / "bin", tree.root / "outside"}) {
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+      }
+      fs::permissions(unpacker, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+      fs::permissions(tree.tmp, fs::perms::all | fs::perms::sticky_bit);
+      RunResult de = RunProgram(program, {option, "*"}, tree.dl, launch);
+      const std::string dir = tree.Dir();
+      // Both archives were unpacked: with -x the second into the name the
+      // first one's directory gave back.
+      const bool keep = std::string(option) == "-xb";
+      std::size_t first = de.out.find(Announcement(unpacker, tree.Temp(1)));
+      EXPECT_NE(first, std::string::npos) << de.out;
+      EXPECT_NE(de.out.find(Announcement(unpacker, tree.Temp(keep ? 2 : 1)), first + 1), std::string::npos)
+          << de.out;
+      if (!c.unpacked.empty()) {
+        EXPECT_NE(de.out.find("\r\n" + c.unpacked), std::string::npos) << de.out;
+      }
+      EXPECT_NE(de.out.find("\r\nz       .gif Grafik"), std::string::npos) << de.out;
+      EXPECT_NE(de.out.find(kRule), std::string::npos) << de.out;
+      EXPECT_TRUE(de.out.ends_with(kEnd)) << de.out;
+      // A directory that may not be entered is an error of the run, told as
+      // every other; root enters it all the same.
+      std::string errors;
+      if (c.closedDirectory && !launch.wrapper.empty()) {
+        for (int n : {1, keep ? 2 : 1}) errors += "kavelin: " + tree.Temp(n) + "/ro: Permission denied\n";
+      }
+      EXPECT_EQ(de.err, errors);
+      EXPECT_EQ(de.exitCode, errors.empty() ? 0 : 2);
+      if (!keep) {
+        EXPECT_NE(de.out.find(Deleting(tree.Temp(1))), std::string::npos) << de.out;
+        EXPECT_TRUE(tree.TmpIsEmpty());
+      } else {
+        EXPECT_EQ(de.out.find(Cp850(" ----------- Löschen")), std::string::npos) << de.out;
+        EXPECT_TRUE(fs::is_directory(tree.Temp(1)));
+        EXPECT_TRUE(fs::is_directory(tree.Temp(2)));
+      }
+      // Nothing outside the temporary directories changed.
+      EXPECT_EQ(ReadWhole(tree.root / "outside/keep.txt"), "keep me");
+      std::vector<std::string> left;
+      for (const auto& entry : fs::directory_iterator(tree.dl)) left.push_back(entry.path().filename());
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"a.zip", "b.zip", "z.gif"}));
+      EXPECT_EQ(ReadWhole(tree.dl / "a.zip"), TinyZip());
+    }
+  }
 }
 
 // "kavelin -x * | head": the reader goes away while the files of an archive

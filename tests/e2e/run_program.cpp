@@ -8,10 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
+
+#include "e2e/fuzz_seeds.h"
 
 extern char** environ;
 
@@ -161,8 +165,10 @@ std::vector<std::string> AsNobody() {
   return wrapper;
 }
 
-TempTree::TempTree() {
-  std::string pattern = (fs::temp_directory_path() / "kavelin-e2e-XXXXXX").string();
+TempTree::TempTree() : TempTree(fs::temp_directory_path()) {}
+
+TempTree::TempTree(const fs::path& base) {
+  std::string pattern = (base / "kavelin-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   root = pattern;
 }
@@ -182,6 +188,11 @@ fs::path TempTree::Write(const std::string& relative, std::string_view bytes) co
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (FuzzSeedDirectory() != nullptr && !bytes.empty()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "tree-%016zx", std::hash<std::string_view>{}(bytes));
+    WriteFuzzSeed(name, 0, bytes);
+  }
   return path;
 }
 

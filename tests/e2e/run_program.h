@@ -63,6 +63,7 @@ std::vector<std::string> AsNobody();
 struct TempTree {
   fs::path root;
   TempTree();
+  explicit TempTree(const fs::path& base);  // in base instead of the temporary directory
   ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;

@@ -513,7 +513,7 @@ TEST(TodayArchiveFile, WritesFuzzSeeds) {
   if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
   for (const auto& c : ListerCases()) {
     WriteFuzzSeed("today-archive-" + c.name, 0x00, c.bytes);
-    WriteFuzzSeed("today-archive-" + c.name + "-av", 0x0C, c.bytes);
+    WriteFuzzSeed("today-archive-" + c.name + "-av", kFuzzVerbose | kFuzzListMembers, c.bytes);
   }
 }
 

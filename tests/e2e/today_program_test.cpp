@@ -248,7 +248,7 @@ TEST(TodayProgramFile, WritesFuzzSeeds) {
   if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
   for (const auto& c : ProgramCases()) {
     WriteFuzzSeed("today-program-" + c.name, 0x00, c.bytes);
-    WriteFuzzSeed("today-program-" + c.name + "-av", 0x0C, c.bytes);
+    WriteFuzzSeed("today-program-" + c.name + "-av", kFuzzVerbose | kFuzzListMembers, c.bytes);
   }
 }
 
