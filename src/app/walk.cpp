@@ -106,18 +106,6 @@ bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
 }
 
-bool IsDirectory(std::string text) {
-  if (HasWildcards(text)) return false;
-  if (text == "/") return true;
-  if (!text.empty() && text.back() == '/') text.pop_back();
-  if (text.empty()) return false;
-  platform::DirSearch search;
-  platform::FoundEntry entry;
-  int status = platform::FindFirst(text, kSubdirMask, search, entry);
-  platform::FindClose(search);
-  return status == platform::kFound && (entry.attr & platform::kAttrDirectory) != 0;
-}
-
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b) {
   int byExt = a.ext.compare(b.ext);  // byte values, unsigned
   return byExt > 0 || (byExt == 0 && a.name.compare(b.name) > 0);

@@ -62,7 +62,6 @@ void WalkTree(const FileSelection& selection, std::string_view prefix);
 std::int64_t DirectorySummary(std::string path);
 
 bool HasWildcards(std::string_view text);
-bool IsDirectory(std::string text);
 
 // The matching files of one directory, delivered one by one, sorted by
 // extension and name unless -b.
