@@ -70,6 +70,10 @@ struct DirListEntry {
   Text name;
   Text ext;  // from the last "." of the name, dot included
   std::int64_t size = 0;
+  // The file, opened when it was listed to learn its size (-1: not open);
+  // the list owns it until it delivers the entry.
+  int fd = -1;
+  bool viaLink = false;  // reached through a symbolic link
 };
 
 struct DirList {
@@ -83,17 +87,50 @@ struct DirList {
   DirListEntry current;
 };
 
+// One reading of a directory, "." and ".." left out. The file list, the
+// summary of the directory's header and the descent into its
+// subdirectories all take from it, so that each directory is read once.
+struct DirectoryListing {
+  std::vector<platform::FoundEntry> entries;
+  int status = platform::kNoMoreFiles;  // or the error that ended the reading
+  bool read = false;
+  // A hold on the current directory to read it through, from entering it
+  // (nullptr: it is opened for the reading).
+  const platform::DirectoryMark* source = nullptr;
+};
+
+// Reads the current directory into the listing.
+void ReadListing(DirectoryListing& listing);
+
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b);
 void DirListFirst(const std::string& pathPattern, DirList& list);
-// The files of the directory (ending in "/", or "") that the selection
-// takes. Exact names are looked up one by one where the directory cannot be
-// listed; a listing that fails otherwise leaves its error pending.
-void DirListFirst(const std::string& dir, const FileSelection& selection, DirList& list);
+// The files of the listed directory (dir ending in "/", or "") that the
+// selection takes. Exact names are looked up one by one where the directory
+// cannot be listed; a listing that failed otherwise leaves its error pending.
+// Entries the listing left undescribed are described here; those of the
+// files taken are opened on the way, as many as may stay open.
+void DirListFirst(DirectoryListing& listing, const std::string& dir,
+                  const FileSelection& selection, DirList& list);
+// Delivers the next entry into current, with its open file (which the
+// caller now owns).
 void DirListNext(DirList& list);
+// Closes the files of the entries not delivered yet and releases the list.
+void DirListDrop(DirList& list);
 
-// The same, where a directory that cannot be listed is summed up from the
-// files that were found in it by their names.
-std::int64_t DirectorySummary(std::string path, const DirList& known);
+// What the header of a directory sums up.
+struct DirectoryCounts {
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::int64_t subdirs = 0;
+};
+
+// The counts of the listed directory, where a directory that cannot be
+// listed is summed up from the files that were found in it by their names.
+DirectoryCounts CountListing(const DirectoryListing& listing, const DirList& known);
+
+// Prints the end of a directory's header line from its counts and adds to
+// the considered counters.
+std::int64_t DirectorySummary(const DirectoryCounts& counts);
 
 // Splits a path into directory (up to and with the last "/"), name and
 // extension (from the last "." of the rest, dot included).
