@@ -109,8 +109,12 @@ bool IsDirectory(std::string text) {
   return status == platform::kFound && (entry.attr & platform::kAttrDirectory) != 0;
 }
 
+std::string_view ExtensionOf(const DirListEntry& entry) {
+  return std::string_view(entry.name).substr(entry.name.size() - entry.extLength);
+}
+
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b) {
-  int byExt = a.ext.compare(b.ext);  // byte values, unsigned
+  int byExt = ExtensionOf(a).compare(ExtensionOf(b));  // byte values, unsigned
   return byExt > 0 || (byExt == 0 && a.name.compare(b.name) > 0);
 }
 
@@ -128,7 +132,7 @@ int keptFiles = 0;
 DirListEntry MakeEntry(platform::FoundEntry& found, int fd) {
   DirListEntry entry;
   std::size_t dot = found.name.rfind('.');
-  if (dot != std::string::npos) entry.ext = found.name.substr(dot);
+  if (dot != std::string::npos) entry.extLength = static_cast<std::uint16_t>(found.name.size() - dot);
   entry.name = std::move(found.name);
   entry.size = found.size;
   entry.fd = fd;
@@ -151,6 +155,14 @@ bool DescribeFile(platform::FoundEntry& found, bool examined, int& fd) {
   if (!platform::DescribeListed(found, examined && keptFiles < KeptFilesLimit(), fd)) return false;
   if (fd >= 0) ++keptFiles;
   return true;
+}
+
+// Drops all but the subdirectories from the listing, and the room they took.
+void KeepDirectories(DirectoryListing& listing) {
+  std::erase_if(listing.entries, [](const platform::FoundEntry& entry) {
+    return (entry.attr & platform::kAttrDirectory) == 0;
+  });
+  listing.entries.shrink_to_fit();
 }
 
 void CloseKept(int& fd) {
@@ -189,11 +201,12 @@ void FinishList(DirList& list, int status) {
     };
     std::vector<Key> keys(list.entries.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      keys[i] = {SortPrefix(list.entries[i].ext), SortPrefix(list.entries[i].name)};
+      keys[i] = {SortPrefix(ExtensionOf(list.entries[i])), SortPrefix(list.entries[i].name)};
     }
     std::sort(list.order.begin(), list.order.end(), [&](std::uint32_t a, std::uint32_t b) {
       if (keys[a].ext != keys[b].ext) return keys[a].ext < keys[b].ext;
-      if (keys[a].name != keys[b].name && list.entries[a].ext == list.entries[b].ext) {
+      if (keys[a].name != keys[b].name &&
+          ExtensionOf(list.entries[a]) == ExtensionOf(list.entries[b])) {
         return keys[a].name < keys[b].name;
       }
       return EntryAfter(list.entries[b], list.entries[a]);
@@ -327,6 +340,8 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
     // A directory that cannot be read is no empty directory.
     support::SetIoError(status);
   }
+  list.counts = CountListing(listing, list);
+  KeepDirectories(listing);
   FinishList(list, status);
 }
 
@@ -418,13 +433,6 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
 
 namespace {
 
-// Drops all but the subdirectories from the listing, and the room they took.
-void KeepDirectories(DirectoryListing& listing) {
-  std::erase_if(listing.entries, [](const platform::FoundEntry& entry) {
-    return (entry.attr & platform::kAttrDirectory) == 0;
-  });
-  listing.entries.shrink_to_fit();
-}
 
 // ScanDirectory for the current directory, whose path is known; the listing
 // is read here unless the caller has read it.
@@ -443,9 +451,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
   if (!listing.read) ReadListing(listing);
   DirList list;
   DirListFirst(listing, dir, selection, list);
-  // From here on only the subdirectories of the listing are wanted.
-  const DirectoryCounts counts = CountListing(listing, list);
-  KeepDirectories(listing);
+  const DirectoryCounts counts = list.counts;
   if (support::ReportIoError(path) != 0) {
     DirListDrop(list);
     return;
@@ -492,8 +498,8 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
       // The name without its extension; the extension was split off when
       // the entry was listed.
       const std::string_view fileName =
-          std::string_view(entry.name).substr(0, entry.name.size() - entry.ext.size());
-      ident::ExamineFile(dir, fileName, entry.ext, dirEntry);
+          std::string_view(entry.name).substr(0, entry.name.size() - entry.extLength);
+      ident::ExamineFile(dir, fileName, ExtensionOf(entry), dirEntry);
     }
     DirListNext(list);
   }

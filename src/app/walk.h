@@ -68,12 +68,21 @@ bool IsDirectory(std::string text);
 // extension and name unless -b.
 struct DirListEntry {
   Text name;
-  Text ext;  // from the last "." of the name, dot included
   std::int64_t size = 0;
   // The file, opened when it was listed to learn its size (-1: not open);
   // the list owns it until it delivers the entry.
   int fd = -1;
+  // The extension: the end of the name from its last "." on, dot included
+  // (0 bytes when the name has no dot).
+  std::uint16_t extLength = 0;
   bool viaLink = false;  // reached through a symbolic link
+};
+
+// What the header of a directory sums up.
+struct DirectoryCounts {
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::int64_t subdirs = 0;
 };
 
 struct DirList {
@@ -85,6 +94,8 @@ struct DirList {
   std::int64_t bytes = 0;
   int status = platform::kNoMoreFiles;  // 0 while an entry was delivered
   DirListEntry current;
+  // The counts of the listed directory, for its header (see DirListFirst).
+  DirectoryCounts counts;
 };
 
 // One reading of a directory, "." and ".." left out. The file list, the
@@ -102,13 +113,18 @@ struct DirectoryListing {
 // Reads the current directory into the listing.
 void ReadListing(DirectoryListing& listing);
 
+// The extension of the entry's name, dot included.
+std::string_view ExtensionOf(const DirListEntry& entry);
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b);
 void DirListFirst(const std::string& pathPattern, DirList& list);
 // The files of the listed directory (dir ending in "/", or "") that the
 // selection takes. Exact names are looked up one by one where the directory
 // cannot be listed; a listing that failed otherwise leaves its error pending.
 // Entries the listing left undescribed are described here; those of the
-// files taken are opened on the way, as many as may stay open.
+// files taken are opened on the way, as many as may stay open. The list
+// takes the counts of the directory for its header, and the listing keeps
+// only its subdirectories afterwards (a directory of many files is not
+// held twice).
 void DirListFirst(DirectoryListing& listing, const std::string& dir,
                   const FileSelection& selection, DirList& list);
 // Delivers the next entry into current, with its open file (which the
@@ -116,13 +132,6 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
 void DirListNext(DirList& list);
 // Closes the files of the entries not delivered yet and releases the list.
 void DirListDrop(DirList& list);
-
-// What the header of a directory sums up.
-struct DirectoryCounts {
-  std::int64_t files = 0;
-  std::int64_t bytes = 0;
-  std::int64_t subdirs = 0;
-};
 
 // The counts of the listed directory, where a directory that cannot be
 // listed is summed up from the files that were found in it by their names.

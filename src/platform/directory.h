@@ -29,13 +29,13 @@ constexpr int kNoMoreFiles = 18;
 
 struct FoundEntry {
   std::uint8_t attr = 0;
+  bool viaLink = false;    // reached through a symbolic link
+  // False while only the name is known (see ReadDirectory).
+  bool described = true;
   std::uint32_t time = 0;  // DOS packed date and time of the last change
   std::int64_t size = 0;   // 0 for directories, FIFOs, sockets and devices
   std::string name;
-  bool viaLink = false;    // reached through a symbolic link
   std::uint64_t device = 0;  // file system of the entry itself (0: it vanished)
-  // False while only the name is known (see ReadDirectory).
-  bool described = true;
 };
 
 // One search; it owns its directory handle and closes it when the last
