@@ -172,8 +172,6 @@ void CloseKept(int& fd) {
   fd = -1;
 }
 
-// Sorts the gathered entries (unless -b) and delivers the first one; status
-// is the search's last word, kept when nothing was found.
 // The first 8 bytes of a text as a number that orders as the texts do:
 // byte values from the first on, missing bytes as 0 (no name holds a 0).
 std::uint64_t SortPrefix(std::string_view text) {
@@ -184,6 +182,8 @@ std::uint64_t SortPrefix(std::string_view text) {
   return prefix;
 }
 
+// Sorts the gathered entries (unless -b) and delivers the first one; status
+// is the search's last word, kept when nothing was found.
 void FinishList(DirList& list, int status) {
   if (list.entries.empty()) {
     list.status = status;
