@@ -32,17 +32,8 @@ constexpr std::uint8_t kSubdirMask = 0x10;
 // Under -p the directory stands in front of every result line.
 constexpr int kPathWidth = 40;
 
-bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
-
 bool Contains(std::string_view text, std::string_view part) {
   return !part.empty() && text.find(part) != std::string_view::npos;
-}
-
-// "dir/" + name, where "" stands for the current directory.
-Text InDirectory(std::string_view dir, std::string_view name) {
-  Text path(dir);
-  path += name;
-  return path;
 }
 
 Text CurrentPath() {
@@ -106,26 +97,77 @@ bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
 }
 
+std::string_view ExtensionOf(const DirListEntry& entry) {
+  return std::string_view(entry.name).substr(entry.name.size() - entry.extLength);
+}
+
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b) {
-  int byExt = a.ext.compare(b.ext);  // byte values, unsigned
+  int byExt = ExtensionOf(a).compare(ExtensionOf(b));  // byte values, unsigned
   return byExt > 0 || (byExt == 0 && a.name.compare(b.name) > 0);
 }
 
 namespace {
 
-DirListEntry MakeEntry(const platform::FoundEntry& found) {
+// Files that the lists may hold open at once, all lists together (walks
+// nest): well below the limit of open files.
+int KeptFilesLimit() {
+  static const int limit = platform::OpenFilesToSpare();
+  return limit;
+}
+int keptFiles = 0;
+
+// The entry of a file; its name moves out of found.
+DirListEntry MakeEntry(platform::FoundEntry& found, int fd) {
   DirListEntry entry;
-  entry.name = found.name;
   std::size_t dot = found.name.rfind('.');
-  if (dot != std::string::npos) entry.ext = found.name.substr(dot);
+  if (dot != std::string::npos) entry.extLength = static_cast<std::uint16_t>(found.name.size() - dot);
+  entry.name = std::move(found.name);
   entry.size = found.size;
+  entry.fd = fd;
+  entry.viaLink = found.viaLink;
   return entry;
 }
 
-void AddEntry(DirList& list, const platform::FoundEntry& found) {
-  list.entries.push_back(MakeEntry(found));
+void AddEntry(DirList& list, platform::FoundEntry& found, int fd = -1) {
+  list.entries.push_back(MakeEntry(found, fd));
   ++list.files;
   list.bytes += found.size;
+}
+
+// Describes an entry that the listing left undescribed (a file, by what the
+// directory says); a file to be examined is opened on the way while files
+// may stay open. False when it vanished.
+bool DescribeFile(platform::FoundEntry& found, bool examined, int& fd) {
+  fd = -1;
+  if (found.described) return true;
+  if (!platform::DescribeListed(found, examined && keptFiles < KeptFilesLimit(), fd)) return false;
+  if (fd >= 0) ++keptFiles;
+  return true;
+}
+
+// Drops all but the subdirectories from the listing, and the room they took.
+void KeepDirectories(DirectoryListing& listing) {
+  std::erase_if(listing.entries, [](const platform::FoundEntry& entry) {
+    return (entry.attr & platform::kAttrDirectory) == 0;
+  });
+  listing.entries.shrink_to_fit();
+}
+
+void CloseKept(int& fd) {
+  if (fd < 0) return;
+  platform::CloseListedFile(fd);
+  --keptFiles;
+  fd = -1;
+}
+
+// The first 8 bytes of a text as a number that orders as the texts do:
+// byte values from the first on, missing bytes as 0 (no name holds a 0).
+std::uint64_t SortPrefix(std::string_view text) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  }
+  return prefix;
 }
 
 // Sorts the gathered entries (unless -b) and delivers the first one; status
@@ -139,8 +181,22 @@ void FinishList(DirList& list, int status) {
   for (std::uint32_t i = 0; i < list.order.size(); ++i) list.order[i] = i;
   if (runOptions.fullInfo) {
     // Ascending by extension, then name; names of one directory are unique,
-    // so the order is total.
+    // so the order is total. The first bytes of both, as numbers, decide
+    // most comparisons at once.
+    struct Key {
+      std::uint64_t ext;
+      std::uint64_t name;
+    };
+    std::vector<Key> keys(list.entries.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      keys[i] = {SortPrefix(ExtensionOf(list.entries[i])), SortPrefix(list.entries[i].name)};
+    }
     std::sort(list.order.begin(), list.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (keys[a].ext != keys[b].ext) return keys[a].ext < keys[b].ext;
+      if (keys[a].name != keys[b].name &&
+          ExtensionOf(list.entries[a]) == ExtensionOf(list.entries[b])) {
+        return keys[a].name < keys[b].name;
+      }
       return EntryAfter(list.entries[b], list.entries[a]);
     });
   }
@@ -190,49 +246,74 @@ struct NameMatcher {
 
 }  // namespace
 
-void DirListFirst(const std::string& pathPattern, DirList& list) {
-  list = DirList{};
-  // One pass collects the entries; the list grows as needed.
-  platform::DirSearch search;
-  platform::FoundEntry found;
-  int status = platform::FindFirst(pathPattern, kFileMask, search, found);
-  while (status == platform::kFound) {
-    AddEntry(list, found);
-    status = platform::FindNext(search, found);
+void ReadListing(DirectoryListing& listing) {
+  // The files are described when the file list is made: those that are
+  // examined are opened then, and no file is looked up twice. Directories
+  // are known by what the directory says of them, unless the walk must see
+  // on which file system they lie.
+  const bool describeDirectories = runOptions.oneFileSystem;
+  if (listing.source != nullptr) {
+    listing.status =
+        platform::ReadDirectory(*listing.source, listing.entries, false, describeDirectories);
+  } else {
+    listing.status = platform::ReadDirectory("", listing.entries, false, describeDirectories);
   }
-  platform::FindClose(search);
-  // A directory that cannot be read is no empty directory.
-  if (IsSearchError(status)) support::SetIoError(status);
-  FinishList(list, status);
+  listing.read = true;
 }
 
-void DirListFirst(const std::string& dir, const FileSelection& selection, DirList& list) {
-  if (!selection.exact && selection.names.size() == 1) {
-    DirListFirst(dir + selection.names.front(), list);
-    return;
-  }
+void DirListFirst(const std::string& pathPattern, DirList& list) {
+  Text dir, name, ext;
+  SplitPath(pathPattern, dir, name, ext);
+  Text directory = dir;
+  if (directory.size() > 1) directory.pop_back();  // "/" stays the root
+  DirectoryListing listing;
+  listing.status = platform::ReadDirectory(directory, listing.entries);
+  listing.read = true;
+  DirListFirst(listing, dir, FileSelection{{name + ext}, false}, list);
+}
+
+void DirListFirst(DirectoryListing& listing, const std::string& dir,
+                  const FileSelection& selection, DirList& list) {
   list = DirList{};
+  const int status = listing.status;
   std::unordered_set<std::string> wanted;
   if (selection.exact) wanted.insert(selection.names.begin(), selection.names.end());
-  NameMatcher matcher(selection.exact ? std::vector<Text>{} : selection.names);
+  const bool onePattern = !selection.exact && selection.names.size() == 1;
+  NameMatcher matcher(selection.exact || onePattern ? std::vector<Text>{} : selection.names);
+  auto takes = [&](const std::string& name) {
+    if (selection.exact) return wanted.count(name) != 0;
+    if (onePattern) return platform::MatchesPattern(name, selection.names.front());
+    return matcher.Matches(name);
+  };
 
-  platform::DirSearch search;
-  platform::FoundEntry found;
-  int status = platform::FindFirst(dir + "*.*", kFileMask, search, found);
-  while (status == platform::kFound) {
-    if (selection.exact) {
-      // Each name once, in the order of the directory.
-      if (wanted.erase(found.name) != 0) AddEntry(list, found);
-    } else if (matcher.Matches(found.name)) {
-      AddEntry(list, found);
+  bool vanished = false;
+  list.entries.reserve(listing.entries.size());
+  for (platform::FoundEntry& found : listing.entries) {
+    if (found.described && !platform::MaskFinds(kFileMask, found.attr)) continue;
+    const bool taken = takes(found.name);
+    int fd = -1;
+    if (!DescribeFile(found, taken, fd)) {
+      vanished = true;  // the summary must not count it either
+      continue;
     }
-    status = platform::FindNext(search, found);
+    if (!platform::MaskFinds(kFileMask, found.attr)) continue;  // a directory after all
+    if (!taken) {
+      CloseKept(fd);
+      continue;
+    }
+    // Each name once, in the order of the directory.
+    if (selection.exact) wanted.erase(found.name);
+    AddEntry(list, found, fd);
   }
-  platform::FindClose(search);
+  list.entries.shrink_to_fit();
+  if (vanished) {
+    std::erase_if(listing.entries, [](const platform::FoundEntry& entry) { return !entry.described; });
+  }
 
   if (selection.exact) {
     // Names the listing did not show (a directory that may be entered but not
     // read) are looked up one by one.
+    platform::FoundEntry found;
     for (const Text& name : selection.names) {
       if (wanted.count(name) == 0) continue;
       wanted.erase(name);
@@ -244,8 +325,11 @@ void DirListFirst(const std::string& dir, const FileSelection& selection, DirLis
     }
     if (list.entries.empty() && IsSearchError(status)) support::SetIoError(status);
   } else if (IsSearchError(status)) {
+    // A directory that cannot be read is no empty directory.
     support::SetIoError(status);
   }
+  list.counts = CountListing(listing, list);
+  KeepDirectories(listing);
   FinishList(list, status);
 }
 
@@ -254,7 +338,12 @@ void DirListNext(DirList& list) {
   if (list.released) return;
   list.status = platform::kFound;
   if (list.next < list.order.size()) {
-    list.current = list.entries[list.order[list.next]];
+    // Each entry is delivered once: it moves into current, and its open
+    // file goes to the caller.
+    DirListEntry& entry = list.entries[list.order[list.next]];
+    list.current = std::move(entry);
+    if (entry.fd >= 0) --keptFiles;
+    entry.fd = -1;
     ++list.next;
   }
   if (list.next >= list.order.size()) {
@@ -267,54 +356,61 @@ void DirListNext(DirList& list) {
   }
 }
 
-std::int64_t DirectorySummary(std::string path) {
-  DirList nothingKnown;
-  return DirectorySummary(std::move(path), nothingKnown);
+void DirListDrop(DirList& list) {
+  for (std::size_t i = list.next; i < list.order.size(); ++i) {
+    CloseKept(list.entries[list.order[i]].fd);
+  }
+  list.entries.clear();
+  list.order.clear();
+  list.released = true;
 }
 
-std::int64_t DirectorySummary(std::string path, const DirList& known) {
-  std::int64_t files = 0;
-  std::int64_t bytes = 0;
-  std::int64_t subdirs = 0;
+std::int64_t DirectorySummary(std::string path) {
   if (!path.empty() && path.back() == '/') path.pop_back();
-  platform::DirSearch search;
-  platform::FoundEntry entry;
-  int status = platform::FindFirst(path + "/*.*", kSummaryMask, search, entry);
-  if (support::ReportIoError("FiFi") != 0) {
-    platform::FindClose(search);
-    return 0;
-  }
-  if (IsSearchError(status) && known.files > 0) {
+  DirectoryListing listing;
+  listing.status = platform::ReadDirectory(path.empty() ? std::string("/") : path, listing.entries);
+  listing.read = true;
+  DirList nothingKnown;
+  return DirectorySummary(CountListing(listing, nothingKnown));
+}
+
+DirectoryCounts CountListing(const DirectoryListing& listing, const DirList& known) {
+  DirectoryCounts counts;
+  if (IsSearchError(listing.status) && listing.entries.empty() && known.files > 0) {
     // Not readable: the files found by their names are all that is known.
-    files = known.files;
-    bytes = known.bytes;
+    counts.files = known.files;
+    counts.bytes = known.bytes;
   }
-  while (status == platform::kFound) {
+  // Every entry is found with the summary's mask.
+  for (const platform::FoundEntry& entry : listing.entries) {
     if (entry.attr & platform::kAttrDirectory) {
-      if (!IsDotEntry(entry.name)) ++subdirs;
+      ++counts.subdirs;
     } else if (!(entry.attr & platform::kAttrVolume)) {
-      ++files;
-      bytes += entry.size;
+      ++counts.files;
+      counts.bytes += entry.size;
     }
-    status = platform::FindNext(search, entry);
   }
-  platform::FindClose(search);
+  return counts;
+}
+
+std::int64_t DirectorySummary(const DirectoryCounts& counts) {
+  if (support::ReportIoError("FiFi") != 0) return 0;
   Write(" ");
-  Write(support::IntText(files));
+  Write(support::IntText(counts.files));
   Write(texts::HeaderFile);
-  Write(support::TextIf(files != 1, texts::PluralEn));
+  Write(support::TextIf(counts.files != 1, texts::PluralEn));
   Write(" - ");
-  Write(support::GroupedNumber(bytes));
+  Write(support::GroupedNumber(counts.bytes));
   Write(" Byte");
-  if (subdirs > 0) {
+  if (counts.subdirs > 0) {
     Write(" - ");
-    Write(support::GroupedNumber(subdirs));
+    Write(support::GroupedNumber(counts.subdirs));
     Write(" Subdirs.");
   }
   support::WriteLine();
-  counters.filesConsidered += files;
-  counters.bytesConsidered += bytes;
-  return files;
+  counters.filesConsidered += counts.files;
+  counters.bytesConsidered += counts.bytes;
+  return counts.files;
 }
 
 void ScanDirectory(std::string_view pattern, std::string_view prefix) {
@@ -323,9 +419,13 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
   ScanDirectory(FileSelection{{name + ext}, false}, prefix);
 }
 
-void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
-  Text path = CurrentPath();
-  if (support::ReportIoError(path) != 0) return;
+namespace {
+
+
+// ScanDirectory for the current directory, whose path is known; the listing
+// is read here unless the caller has read it.
+void ScanListed(const FileSelection& selection, std::string_view prefix, const Text& path,
+                DirectoryListing& listing) {
   PollAbortKey();
   if (Contains(support::UpperText(path), runOptions.excludeDirText)) {
     // What -xd leaves out is not looked for: it may hold what was named.
@@ -335,18 +435,25 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
   ++counters.dirsScanned;
   bool headerShown = false;
 
-  Text dir = WithSeparator(path);
+  const Text dir = WithSeparator(path);
+  if (!listing.read) ReadListing(listing);
   DirList list;
-  DirListFirst(dir, selection, list);
-  if (support::ReportIoError(path) != 0) return;
+  DirListFirst(listing, dir, selection, list);
+  const DirectoryCounts counts = list.counts;
+  if (support::ReportIoError(path) != 0) {
+    DirListDrop(list);
+    return;
+  }
   trace.listed = true;
+  const bool excludeFiles = !runOptions.excludeFileText.empty();
   while (list.status == platform::kFound) {
     PollAbortKey();
     trace.matched = true;
-    const DirListEntry& entry = list.current;
-    Text fileDir, fileName, fileExt;
-    SplitPath(InDirectory(dir, entry.name), fileDir, fileName, fileExt);
-    if (!Contains(support::UpperText(entry.name), runOptions.excludeFileText)) {
+    DirListEntry& entry = list.current;
+    if (excludeFiles && Contains(support::UpperText(entry.name), runOptions.excludeFileText)) {
+      platform::CloseListedFile(entry.fd);
+      entry.fd = -1;
+    } else {
       if (!headerShown) {
         if (!runOptions.showPath) {
           support::WriteLine();
@@ -357,7 +464,7 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
           }
           Write(path);
           Write(" ***");
-          DirectorySummary(path, list);
+          DirectorySummary(counts);
         }
         headerShown = true;
         ++counters.dirsExamined;
@@ -372,17 +479,36 @@ void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
       dirEntry.name = entry.name;
       dirEntry.size = entry.size;
       if (!unpackedTrees.empty()) dirEntry.shownPath = ShownPath(dir + entry.name);
-      ident::ExamineFile(fileDir, fileName, fileExt, dirEntry);
+      dirEntry.fd = entry.fd;  // ExamineFile reads through it and closes it
+      entry.fd = -1;
+      // Not through a link, a file with a size is a regular file.
+      dirEntry.regularFile = !entry.viaLink && entry.size > 0;
+      // The name without its extension; the extension was split off when
+      // the entry was listed.
+      const std::string_view fileName =
+          std::string_view(entry.name).substr(0, entry.name.size() - entry.extLength);
+      ident::ExamineFile(dir, fileName, ExtensionOf(entry), dirEntry);
     }
     DirListNext(list);
   }
 }
 
+}  // namespace
+
+void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
+  Text path = CurrentPath();
+  if (support::ReportIoError(path) != 0) return;
+  DirectoryListing listing;
+  ScanListed(selection, prefix, path, listing);
+}
+
 namespace {
 
 // WalkTree below the directory where it started; device is that
-// directory's file system (kept to under --one-file-system).
-void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint64_t device) {
+// directory's file system (kept to under --one-file-system), here a hold on
+// the current directory (fd -1 when there is none yet).
+void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint64_t device,
+              platform::DirectoryMark& here) {
   Text path = CurrentPath();
   if (support::ReportIoError("GetDir") != 0) return;
   // The exclusion text is upper-cased, the path here is not: a path that
@@ -393,40 +519,38 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
   }
   const FileSelection below{selection.names, false};
 
-  ScanDirectory(selection, prefix);
+  DirectoryListing listing;
+  listing.source = &here;
+  ScanListed(selection, prefix, path, listing);
+  if (!listing.read) ReadListing(listing);
+  KeepDirectories(listing);
 
   // The walk comes back from a subdirectory through a hold on this one,
   // never through "..": a subdirectory moved away meanwhile cannot lead it
   // out of the tree.
-  platform::DirectoryMark here;
   std::uint8_t mask = runOptions.walkHidden ? (kSubdirMask | platform::kAttrHidden) : kSubdirMask;
-  platform::DirSearch search;
-  platform::FoundEntry entry;
-  int status = platform::FindFirst("*.*", mask, search, entry);
-  while (status == platform::kFound) {
+  for (const platform::FoundEntry& entry : listing.entries) {
     // A directory reached through a symbolic link is never entered: that
     // keeps the walk out of loops.
-    bool enter = (entry.attr & platform::kAttrDirectory) && !IsDotEntry(entry.name) &&
-                 !entry.viaLink;
+    bool enter = platform::MaskFinds(mask, entry.attr) && !entry.viaLink;
     // A vanished directory (device 0) is still tried, so that it is told of.
     if (enter && runOptions.oneFileSystem && entry.device != 0 && entry.device != device) {
       enter = false;
     }
     if (enter) {
       if (here.fd < 0) support::SetIoError(platform::MarkCurrentDirectory(here));
-      if (here.fd >= 0) support::SetIoError(platform::EnterDirectory(entry.name));
+      platform::DirectoryMark entered;
+      if (here.fd >= 0) support::SetIoError(platform::EnterDirectory(entry.name, entered));
       if (support::ReportIoError(entry.name) == 0) {
-        WalkFrom(below, prefix, device);
+        WalkFrom(below, prefix, device, entered);
+        platform::ReleaseMark(entered);
         support::SetIoError(platform::ReturnToMark(here));
         if (support::ReportIoError(entry.name + "..") != 0) break;
       } else if (here.fd < 0) {
         break;  // without a way back no subdirectory can be entered
       }
     }
-    status = platform::FindNext(search, entry);
   }
-  platform::FindClose(search);
-  platform::ReleaseMark(here);
 }
 
 }  // namespace
@@ -451,7 +575,9 @@ void WalkTree(const FileSelection& selection, std::string_view prefix) {
   if (runOptions.oneFileSystem && !support::IoErrorPending()) {
     support::SetIoError(platform::CurrentDirectoryDevice(device));
   }
-  WalkFrom(selection, prefix, device);
+  platform::DirectoryMark here;
+  WalkFrom(selection, prefix, device, here);
+  platform::ReleaseMark(here);
   if (unpacked) unpackedTrees.pop_back();
 }
 

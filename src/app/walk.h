@@ -67,8 +67,21 @@ bool HasWildcards(std::string_view text);
 // extension and name unless -b.
 struct DirListEntry {
   Text name;
-  Text ext;  // from the last "." of the name, dot included
   std::int64_t size = 0;
+  // The file, opened when it was listed to learn its size (-1: not open);
+  // the list owns it until it delivers the entry.
+  int fd = -1;
+  // The extension: the end of the name from its last "." on, dot included
+  // (0 bytes when the name has no dot).
+  std::uint16_t extLength = 0;
+  bool viaLink = false;  // reached through a symbolic link
+};
+
+// What the header of a directory sums up.
+struct DirectoryCounts {
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+  std::int64_t subdirs = 0;
 };
 
 struct DirList {
@@ -80,19 +93,52 @@ struct DirList {
   std::int64_t bytes = 0;
   int status = platform::kNoMoreFiles;  // 0 while an entry was delivered
   DirListEntry current;
+  // The counts of the listed directory, for its header (see DirListFirst).
+  DirectoryCounts counts;
 };
 
+// One reading of a directory, "." and ".." left out. The file list, the
+// summary of the directory's header and the descent into its
+// subdirectories all take from it, so that each directory is read once.
+struct DirectoryListing {
+  std::vector<platform::FoundEntry> entries;
+  int status = platform::kNoMoreFiles;  // or the error that ended the reading
+  bool read = false;
+  // A hold on the current directory to read it through, from entering it
+  // (nullptr: it is opened for the reading).
+  const platform::DirectoryMark* source = nullptr;
+};
+
+// Reads the current directory into the listing.
+void ReadListing(DirectoryListing& listing);
+
+// The extension of the entry's name, dot included.
+std::string_view ExtensionOf(const DirListEntry& entry);
 bool EntryAfter(const DirListEntry& a, const DirListEntry& b);
 void DirListFirst(const std::string& pathPattern, DirList& list);
-// The files of the directory (ending in "/", or "") that the selection
-// takes. Exact names are looked up one by one where the directory cannot be
-// listed; a listing that fails otherwise leaves its error pending.
-void DirListFirst(const std::string& dir, const FileSelection& selection, DirList& list);
+// The files of the listed directory (dir ending in "/", or "") that the
+// selection takes. Exact names are looked up one by one where the directory
+// cannot be listed; a listing that failed otherwise leaves its error pending.
+// Entries the listing left undescribed are described here; those of the
+// files taken are opened on the way, as many as may stay open. The list
+// takes the counts of the directory for its header, and the listing keeps
+// only its subdirectories afterwards (a directory of many files is not
+// held twice).
+void DirListFirst(DirectoryListing& listing, const std::string& dir,
+                  const FileSelection& selection, DirList& list);
+// Delivers the next entry into current, with its open file (which the
+// caller now owns).
 void DirListNext(DirList& list);
+// Closes the files of the entries not delivered yet and releases the list.
+void DirListDrop(DirList& list);
 
-// The same, where a directory that cannot be listed is summed up from the
-// files that were found in it by their names.
-std::int64_t DirectorySummary(std::string path, const DirList& known);
+// The counts of the listed directory, where a directory that cannot be
+// listed is summed up from the files that were found in it by their names.
+DirectoryCounts CountListing(const DirectoryListing& listing, const DirList& known);
+
+// Prints the end of a directory's header line from its counts and adds to
+// the considered counters.
+std::int64_t DirectorySummary(const DirectoryCounts& counts);
 
 // Splits a path into directory (up to and with the last "/"), name and
 // extension (from the last "." of the rest, dot included).

@@ -7,6 +7,7 @@
 #include "ident/json_record.h"
 #include "ident/signature_table.h"
 #include "notice/tidy_text.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "support/error_text.h"
 #include "support/file_access.h"
@@ -104,9 +105,19 @@ void WriteResultFields(const FileContext& info) {
 
 // Opens the file and reads its header; false when the open failed.
 bool OpenAndReadHeader(FileContext& info, HeaderBuffer& header) {
-  support::SetIoError(platform::OpenReadOnly(info.entry.name, info.file));
-  support::Text context = "Reset:" + info.dir + " " + info.entry.name;
-  if (support::NoteIoError(info, context) != 0) return false;
+  if (info.entry.fd >= 0) {
+    // Opened by the walk already, to learn its size.
+    platform::AdoptFile(info.file, info.entry.fd, info.entry.size);
+    info.entry.fd = -1;
+  } else if (info.entry.regularFile) {
+    support::SetIoError(platform::OpenRegularFile(info.entry.name, info.entry.size, info.file));
+  } else {
+    support::SetIoError(platform::OpenReadOnly(info.entry.name, info.file));
+  }
+  if (support::IoErrorPending() &&
+      support::NoteIoError(info, "Reset:" + info.dir + " " + info.entry.name) != 0) {
+    return false;
+  }
   // Bytes past the end read as FEh; also when the file shrank after the
   // directory was read and the read gets less than its size promised.
   header.bytes.fill(kHeaderFill);
@@ -160,6 +171,8 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
 
   if (entry.size == 0) {
     // Never opened: an empty file (or a FIFO or device) has nothing to read.
+    platform::CloseListedFile(info.entry.fd);
+    info.entry.fd = -1;
     info.category = CatNoType;
     info.description = texts::EmptyFile;
   } else {

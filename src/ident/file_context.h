@@ -38,6 +38,13 @@ struct DirEntry {
   // directory and name: a file unpacked from an archive, under the
   // archive's own path.
   Text shownPath;
+  // The file, when the walk opened it already to learn its size (-1: not
+  // open): ExamineFile reads through it instead of opening it by its name,
+  // and closes it.
+  int fd = -1;
+  // The walk found a regular file itself (no link) of this size: it is
+  // opened without asking the system about it again.
+  bool regularFile = false;
 };
 
 struct FileContext {

@@ -83,9 +83,11 @@ using support::ReadZStringAt;
 namespace {
 
 // The header holds the bytes at offset, compared exactly.
+// Most rows fail on their first byte: that one is compared before the rest.
 bool StartsAt(const HeaderBuffer& header, std::size_t offset, std::string_view bytes) {
   return offset <= header.bytes.size() && bytes.size() <= header.bytes.size() - offset &&
-         support::MatchText(header.bytes.data() + offset, bytes);
+         (bytes.empty() || (header.bytes[offset] == static_cast<unsigned char>(bytes[0]) &&
+                            support::MatchText(header.bytes.data() + offset, bytes)));
 }
 
 bool Starts(const HeaderBuffer& header, std::string_view bytes) {

@@ -71,30 +71,87 @@ void BackToDelimiter(const unsigned char* block, int& position, int count) {
   position = -1;
 }
 
+namespace {
+
+// Bytes read for the search at once: many blocks, so that the search of an
+// unknown file costs a few system calls, not sixty.
+constexpr std::size_t kNoticeReadSize = 65536;
+
+// The stretch of the file read last: its bytes from start on, and whether
+// the file (or a failed read) ended behind them.
+struct NoticeRead {
+  std::vector<unsigned char> bytes;
+  std::int64_t start = 0;
+  std::size_t length = 0;
+  bool atEnd = false;
+};
+
+// The block of the search at position, as a read of count bytes there
+// would give it (the bytes before a failure; none at the end): a pointer
+// to its bytes in the stretch and their number. The stretch is read anew,
+// up to kNoticeReadSize bytes but not past farthest, where the block does
+// not lie in it.
+const unsigned char* NoticeBlock(ident::FileContext& info, NoticeRead& read,
+                                 std::int64_t position, int count, std::int64_t farthest,
+                                 int& got) {
+  const auto inStretch = [&] {
+    return position >= read.start &&
+           position <= read.start + static_cast<std::int64_t>(read.length) &&
+           (read.atEnd || position + count <= read.start + static_cast<std::int64_t>(read.length));
+  };
+  if (!inStretch()) {
+    const std::size_t size = static_cast<std::size_t>(
+        std::max<std::int64_t>(count, std::min<std::int64_t>(kNoticeReadSize, farthest - position)));
+    read.bytes.resize(std::max(read.bytes.size(), size));
+    std::size_t done = 0;
+    platform::SeekFile(info.file, position);
+    const int code = platform::ReadFile(info.file, read.bytes.data(), size, done);
+    read.start = position;
+    read.length = done;
+    read.atEnd = code != 0 || done < size;
+  }
+  const std::size_t skip = static_cast<std::size_t>(position - read.start);
+  got = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(count), read.length - skip));
+  return read.bytes.data() + skip;
+}
+
+}  // namespace
+
 bool NoticeSearch(ident::FileContext& info) {
   const std::int64_t limit = std::min(info.entry.size, kNoticeSearchLimit);
-  std::vector<unsigned char> block(kNoticeBlockSize + kNoticeBlockSlack, 0);
+  // The last block read may reach up to a block past the limit.
+  const std::int64_t farthest = limit + kNoticeBlockSize;
+  static NoticeRead read;
+  read.start = 0;
+  read.length = 0;
+  read.atEnd = false;
   Text notice;
   bool found = false;
   std::int64_t position = 0;
+  // Where the last block read ended: the file stands there afterwards.
+  std::int64_t lastEnd = -1;
+  // Read errors end the search and are cleared, as is any error left
+  // pending before it.
+  if (position < limit) support::TakeIoError();
   while (position < limit) {
-    support::SetIoError(platform::SeekFile(info.file, position));
     int got = 0;
-    support::ReadBlock(info.file, block.data(), kNoticeBlockSize, got);
-    support::TakeIoError();
+    const unsigned char* bytes = NoticeBlock(info, read, position, kNoticeBlockSize, farthest, got);
+    lastEnd = position + std::max(got, 0);
     if (got <= 0) break;
-    // Nothing of an earlier block may show through behind a short one.
-    std::fill(block.begin() + got, block.begin() + kNoticeBlockSize, 0);
 
-    int hit = support::FindInBuffer(block.data(), got, "opyright");
+    int hit = support::FindInBuffer(bytes, got, "opyright");
     if (hit >= 0) {
       // The search ends at the first block with the word, notice or not.
+      // The notice is cut out of the block alone, zeros behind it.
+      std::vector<unsigned char> block(kNoticeBlockSize + kNoticeBlockSlack, 0);
+      std::memcpy(block.data(), bytes, static_cast<std::size_t>(got));
       found = CutOutNotice(block.data(), hit, notice);
       break;
     }
     position += got;
     if (got == kNoticeBlockSize) position -= kNoticeOverlap;
   }
+  if (lastEnd >= 0) platform::SeekFile(info.file, lastEnd);
   if (!notice.empty()) info.quotedText = TidyText(notice, 255);
   return found;
 }

@@ -3,6 +3,11 @@
 // before they are shown.
 #include "notice/tidy_text.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <iterator>
+
 namespace kavelin::notice {
 
 namespace {
@@ -17,7 +22,7 @@ constexpr LetterPair kLatin1Letters[] = {
     {0xF6, 0x94}, {0xDC, 0x9A}, {0xFC, 0x81},
 };
 
-unsigned char FilterByte(unsigned char byte) {
+constexpr unsigned char FilterByte(unsigned char byte) {
   if (byte >= 0x20 && byte <= 0x7F) return byte;
   for (const LetterPair& pair : kLatin1Letters) {
     if (byte == pair.cp850) return byte;
@@ -25,6 +30,32 @@ unsigned char FilterByte(unsigned char byte) {
   }
   return ' ';
 }
+
+// FilterByte of every byte.
+constexpr std::array<unsigned char, 256> kFiltered = [] {
+  std::array<unsigned char, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    table[static_cast<std::size_t>(byte)] = FilterByte(static_cast<unsigned char>(byte));
+  }
+  return table;
+}();
+
+// Which byte values a text may hold: every byte it holds is marked (and
+// perhaps some it no longer holds). A text that lacks a byte of a word
+// cannot hold the word.
+struct BytesSeen {
+  std::array<bool, 256> seen{};
+  void Mark(unsigned char byte) { seen[byte] = true; }
+  void Mark(std::string_view text) {
+    for (char c : text) Mark(static_cast<unsigned char>(c));
+  }
+  bool MayHold(std::string_view word) const {
+    for (char c : word) {
+      if (!seen[static_cast<unsigned char>(c)]) return false;
+    }
+    return true;
+  }
+};
 
 // Words of copyright notices that say nothing on a result line, and
 // separators whose blank only takes room.
@@ -50,6 +81,36 @@ constexpr Replacement kNoticeWords[] = {
     {" -", "-"},
 };
 
+static_assert(std::size(kNoticeWords) <= 32, "PairsHeld gives one bit per rule");
+
+// For each byte, the rules of two bytes that begin with it, and those that
+// end with it: rule r is held where a byte of the first set is followed by
+// one of the second with r in both.
+constexpr std::array<std::uint32_t, 256> PairRules(std::size_t side) {
+  std::array<std::uint32_t, 256> rules{};
+  for (std::size_t r = 0; r < std::size(kNoticeWords); ++r) {
+    if (kNoticeWords[r].oldText.size() == 2) {
+      rules[static_cast<unsigned char>(kNoticeWords[r].oldText[side])] |= std::uint32_t{1} << r;
+    }
+  }
+  return rules;
+}
+constexpr std::array<std::uint32_t, 256> kPairRulesByFirst = PairRules(0);
+constexpr std::array<std::uint32_t, 256> kPairRulesBySecond = PairRules(1);
+
+std::uint32_t PairRulesAt(unsigned char first, unsigned char second) {
+  return kPairRulesByFirst[first] & kPairRulesBySecond[second];
+}
+
+// The rules of two bytes whose bytes stand side by side in the text.
+std::uint32_t PairsHeld(std::string_view text) {
+  std::uint32_t held = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    held |= PairRulesAt(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+  }
+  return held;
+}
+
 constexpr std::size_t kMaxReplaceSteps = std::size_t{1} << 20;
 
 bool IsPunctuation(unsigned char c) {
@@ -63,7 +124,7 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 void ShortenRuns(Text& text) {
   unsigned char previous = ' ';
   int count = 1;
-  Text result;
+  std::size_t kept = 0;
   for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte == previous) {
@@ -73,15 +134,19 @@ void ShortenRuns(Text& text) {
       previous = byte;
       count = 1;
     }
-    result.push_back(c);
+    text[kept++] = c;
   }
-  text = result;
+  text.resize(kept);
 }
 
 }  // namespace
 
-void ReplaceAll(std::string_view oldText, std::string_view newText, Text& text) {
-  if (oldText.empty()) return;
+namespace {
+
+// ReplaceAll; returns whether anything was replaced.
+bool ReplaceAllCounted(std::string_view oldText, std::string_view newText, Text& text) {
+  if (oldText.empty()) return false;
+  bool replaced = false;
   if (newText.find(oldText) != std::string_view::npos) {
     // Replacing again from the start would never end: replace every
     // occurrence of the original text once, from left to right.
@@ -89,8 +154,9 @@ void ReplaceAll(std::string_view oldText, std::string_view newText, Text& text) 
     while ((position = text.find(oldText, position)) != Text::npos) {
       text.replace(position, oldText.size(), newText);
       position += newText.size();
+      replaced = true;
     }
-    return;
+    return replaced;
   }
   // Searching from the start after every replacement: only occurrences that
   // reach into the replaced part can be new, so the search resumes just
@@ -103,7 +169,15 @@ void ReplaceAll(std::string_view oldText, std::string_view newText, Text& text) 
   while ((position = text.find(oldText, position)) != Text::npos && steps++ < maxSteps) {
     text.replace(position, oldText.size(), newText);
     position = position >= oldText.size() - 1 ? position - (oldText.size() - 1) : 0;
+    replaced = true;
   }
+  return replaced;
+}
+
+}  // namespace
+
+void ReplaceAll(std::string_view oldText, std::string_view newText, Text& text) {
+  ReplaceAllCounted(oldText, newText, text);
 }
 
 Text TextBeforeChar(char c, std::string_view text) {
@@ -121,11 +195,42 @@ Text TidyText(std::string_view text, int maxLength) {
   // The text is a shortstring: only its first 255 characters are tidied
   // (a notice word cut there stays as it is).
   text = text.substr(0, support::kMaxText);
-  Text result;
-  result.reserve(text.size());
-  for (char c : text) result.push_back(static_cast<char>(FilterByte(static_cast<unsigned char>(c))));
+  // The bytes filtered, with the bytes seen and the pairs of the separator
+  // rules held, in one pass.
+  Text result(text.size(), ' ');
+  BytesSeen seen;
+  std::uint32_t pairsHeld = 0;
+  unsigned char previous = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = kFiltered[static_cast<unsigned char>(text[i])];
+    result[i] = static_cast<char>(byte);
+    seen.Mark(byte);
+    if (i > 0) pairsHeld |= PairRulesAt(previous, byte);
+    previous = byte;
+  }
 
-  for (const Replacement& rule : kNoticeWords) ReplaceAll(rule.oldText, rule.newText, result);
+  bool changed = false;
+  for (std::size_t r = 0; r < std::size(kNoticeWords); ++r) {
+    const Replacement& rule = kNoticeWords[r];
+    if (!seen.MayHold(rule.oldText)) continue;
+    if (rule.oldText.size() == 2) {
+      // The separators come last. Which of their pairs the text holds is
+      // known (anew when a word was replaced); removing the blanks after one
+      // separator never makes the pair of a later one, so a pair missing
+      // now stays missing.
+      if (changed) {
+        pairsHeld = PairsHeld(result);
+        changed = false;
+      }
+      if ((pairsHeld >> r & 1) == 0) continue;
+      ReplaceAll(rule.oldText, rule.newText, result);
+      continue;
+    }
+    if (ReplaceAllCounted(rule.oldText, rule.newText, result)) {
+      seen.Mark(rule.newText);
+      changed = true;
+    }
+  }
 
   while (result.size() > 1 && result.back() == ' ') result.pop_back();
   std::size_t leading = 0;

@@ -58,9 +58,32 @@ std::uint32_t PackedTime(time_t when) {
   return date << 16 | time;
 }
 
-// Fills entry from the directory entry name of the open search. False when
-// the entry vanished meanwhile.
-bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEntry& entry) {
+bool IsDotName(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Fills the entry, whose name is set, from what the system says of the entry
+// itself (own) and, for a link, of what it leads to (info).
+void FillEntry(const struct stat& own, const struct stat& info, bool withTime, FoundEntry& entry) {
+  entry.viaLink = S_ISLNK(own.st_mode);
+  entry.attr = 0;
+  if ((info.st_mode & S_IWUSR) == 0) entry.attr |= kAttrReadOnly;
+  if (entry.name[0] == '.' && entry.name != "." && entry.name != "..") entry.attr |= kAttrHidden;
+  if (S_ISDIR(info.st_mode)) entry.attr |= kAttrDirectory;
+  // Directories, FIFOs, sockets and devices have no size of their own to read.
+  entry.size = (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+                   ? static_cast<std::int64_t>(info.st_size)
+                   : 0;
+  entry.time = withTime ? PackedTime(info.st_mtime) : 0;
+  entry.device = static_cast<std::uint64_t>(own.st_dev);
+  entry.described = true;
+}
+
+// Fills entry from the directory entry name of the open search; its time
+// only when asked (that takes a conversion to local time). False when the
+// entry vanished meanwhile.
+bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEntry& entry,
+                   bool withTime = true) {
   struct stat own;
   if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT || type != DT_DIR) return false;
@@ -73,31 +96,22 @@ bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEnt
     return true;
   }
   struct stat info = own;
-  entry.viaLink = S_ISLNK(own.st_mode);
-  if (entry.viaLink) {
+  if (S_ISLNK(own.st_mode)) {
     struct stat target;
     // A broken link stays a file with the size of the link itself.
     if (fstatat(directory, name, &target, 0) == 0) info = target;
   }
   const char* slash = std::strrchr(name, '/');
   entry.name = slash != nullptr && slash[1] != '\0' ? slash + 1 : name;
-  entry.attr = 0;
-  if ((info.st_mode & S_IWUSR) == 0) entry.attr |= kAttrReadOnly;
-  if (entry.name[0] == '.' && entry.name != "." && entry.name != "..") entry.attr |= kAttrHidden;
-  if (S_ISDIR(info.st_mode)) entry.attr |= kAttrDirectory;
-  // Directories, FIFOs, sockets and devices have no size of their own to read.
-  entry.size = (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
-                   ? static_cast<std::int64_t>(info.st_size)
-                   : 0;
-  entry.time = PackedTime(info.st_mtime);
-  entry.device = static_cast<std::uint64_t>(own.st_dev);
+  FillEntry(own, info, withTime, entry);
   return true;
 }
+
 
 }  // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
-  if (pattern == "*.*") return true;
+  if (pattern == "*.*" || pattern == "*") return true;
   // Greedy match with one point of return: the last "*" seen takes one more
   // character whenever the rest fails. Linear in practice, never recursive.
   std::size_t n = 0;
@@ -126,6 +140,97 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+bool DescribeListed(FoundEntry& entry, bool open, int& fd) {
+  fd = -1;
+  if (open) {
+    // Not through a link: the directory said the entry is a file. Without
+    // O_NONBLOCK a FIFO put in its place meanwhile would hold the run.
+    int opened = ::open(entry.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (opened >= 0) {
+      struct stat info;
+      if (fstat(opened, &info) == 0 && S_ISREG(info.st_mode)) {
+        FillEntry(info, info, false, entry);
+        if (info.st_size > 0) {
+          fd = opened;
+        } else {
+          close(opened);
+        }
+        return true;
+      }
+      close(opened);
+    }
+  }
+  return DescribeEntry(AT_FDCWD, entry.name.c_str(), DT_REG, entry, false);
+}
+
+void CloseListedFile(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+bool MaskFinds(std::uint8_t mask, std::uint8_t attr) {
+  return (attr & kAttrSelective & ~mask) == 0;
+}
+
+namespace {
+
+// Reads the directory open at fd from where it stands to its end.
+int ReadOpenDirectory(int fd, const std::string& shown, std::vector<FoundEntry>& entries,
+                      bool describeFiles, bool describeDirectories) {
+  // One reading at a time (each is read to its end before anything else
+  // happens), so one buffer serves them all.
+  alignas(8) static unsigned char buffer[32768];
+  for (;;) {
+    ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return MapErrnoAt(errno, ErrorSite::Directory, shown);
+    }
+    if (got == 0) return kNoMoreFiles;
+    for (ssize_t at = 0; at < got;) {
+      const auto* found = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += found->d_reclen;
+      if (IsDotName(found->d_name)) continue;
+      FoundEntry entry;
+      if (!describeFiles && found->d_type == DT_REG) {
+        entry.name = found->d_name;
+        entry.described = false;
+        entries.push_back(std::move(entry));
+        continue;
+      }
+      if (!describeDirectories && found->d_type == DT_DIR) {
+        entry.name = found->d_name;
+        entry.attr = kAttrDirectory;
+        if (entry.name[0] == '.') entry.attr |= kAttrHidden;
+        entries.push_back(std::move(entry));
+        continue;
+      }
+      if (DescribeEntry(fd, found->d_name, found->d_type, entry, false)) {
+        entries.push_back(std::move(entry));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries,
+                  bool describeFiles, bool describeDirectories) {
+  entries.clear();
+  const std::string shown = directory.empty() ? std::string(".") : directory;
+  int fd = open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, shown);
+  int status = ReadOpenDirectory(fd, shown, entries, describeFiles, describeDirectories);
+  close(fd);
+  return status;
+}
+
+int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
+                  bool describeFiles, bool describeDirectories) {
+  if (!current.readable) return ReadDirectory("", entries, describeFiles, describeDirectories);
+  entries.clear();
+  return ReadOpenDirectory(current.fd, ".", entries, describeFiles, describeDirectories);
 }
 
 int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& search,
@@ -163,7 +268,7 @@ int FindNext(DirSearch& search, FoundEntry& entry) {
     if (!MatchesPattern(found->d_name, search.pattern)) continue;
     FoundEntry candidate;
     if (!DescribeEntry(dirfd(search.dir), found->d_name, found->d_type, candidate)) continue;
-    if ((candidate.attr & kAttrSelective & ~search.mask) != 0) continue;
+    if (!MaskFinds(search.mask, candidate.attr)) continue;
     entry = std::move(candidate);
     return kFound;
   }
@@ -210,18 +315,36 @@ int ChangeDirectory(const std::string& path) {
   return 0;
 }
 
-int EnterDirectory(const std::string& name) {
+int EnterDirectory(const std::string& name, DirectoryMark& entered) {
+  ReleaseMark(entered);
   // Opened without following a link: a subdirectory that was replaced by a
-  // link after it was listed cannot lead the walk elsewhere.
-  int fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // link after it was listed cannot lead the walk elsewhere. Opened for
+  // reading, it is read through the same descriptor; a directory that may
+  // be entered but not read is entered all the same.
+  int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  entered.readable = fd >= 0;
+  if (fd < 0) fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, name);
-  int code = fchdir(fd) == 0 ? 0 : MapErrnoAt(errno, ErrorSite::Directory, name);
-  close(fd);
+  if (fchdir(fd) != 0) {
+    int code = MapErrnoAt(errno, ErrorSite::Directory, name);
+    close(fd);
+    entered.readable = false;
+    return code;
+  }
+  entered.fd = fd;
+  return 0;
+}
+
+int EnterDirectory(const std::string& name) {
+  DirectoryMark entered;
+  int code = EnterDirectory(name, entered);
+  ReleaseMark(entered);
   return code;
 }
 
 int MarkCurrentDirectory(DirectoryMark& mark) {
   ReleaseMark(mark);
+  mark.readable = false;
   mark.fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (mark.fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, ".");
   return 0;
@@ -236,6 +359,7 @@ int ReturnToMark(const DirectoryMark& mark) {
 void ReleaseMark(DirectoryMark& mark) {
   if (mark.fd >= 0) close(mark.fd);
   mark.fd = -1;
+  mark.readable = false;
 }
 
 int CurrentDirectoryDevice(std::uint64_t& device) {

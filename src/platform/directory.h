@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 
@@ -28,10 +29,12 @@ constexpr int kNoMoreFiles = 18;
 
 struct FoundEntry {
   std::uint8_t attr = 0;
+  bool viaLink = false;    // reached through a symbolic link
+  // False while only the name is known (see ReadDirectory).
+  bool described = true;
   std::uint32_t time = 0;  // DOS packed date and time of the last change
   std::int64_t size = 0;   // 0 for directories, FIFOs, sockets and devices
   std::string name;
-  bool viaLink = false;    // reached through a symbolic link
   std::uint64_t device = 0;  // file system of the entry itself (0: it vanished)
 };
 
@@ -50,6 +53,38 @@ int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& sear
               FoundEntry& entry);
 int FindNext(DirSearch& search, FoundEntry& entry);
 void FindClose(DirSearch& search);
+
+struct DirectoryMark;
+
+// Reads the whole directory ("" for the current one) in one pass, in the
+// order the system gives, every entry described as a search describes it
+// but for time, which stays 0; "." and ".." are left out. Returns
+// kNoMoreFiles when it was read to its end, otherwise the error code (the
+// entries read before the failure stay). Without describeFiles, the entries
+// that the directory itself marks as regular files keep only their names
+// (described false), for DescribeListed. Without describeDirectories, those
+// it marks as directories are known by that and their names alone: no
+// read-only attribute, device 0.
+int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries,
+                  bool describeFiles = true, bool describeDirectories = true);
+// The same for the current directory, read through the hold on it that
+// EnterDirectory gave (once), or opened anew when the hold cannot read it.
+int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
+                  bool describeFiles, bool describeDirectories);
+
+// Describes an entry that ReadDirectory left undescribed; the directory read
+// must be the current one. With open, the file is described through a
+// descriptor opened for reading (as OpenReadOnly opens), which stays open in
+// fd when the file is a regular file that is not empty, so that it need not
+// be looked up and opened again; otherwise, or when it cannot be opened, it
+// is described by its name and fd is -1. False when the entry vanished.
+bool DescribeListed(FoundEntry& entry, bool open, int& fd);
+
+// Closes a descriptor that DescribeListed kept open (-1: nothing).
+void CloseListedFile(int fd);
+
+// True when a search with the mask finds an entry with these attributes.
+bool MaskFinds(std::uint8_t mask, std::uint8_t attr);
 
 // True when the name matches the pattern under the rules above.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
@@ -75,7 +110,12 @@ int EnterDirectory(const std::string& name);
 // meanwhile (unlike ".." or a path).
 struct DirectoryMark {
   int fd = -1;
+  bool readable = false;  // the directory can be read through it (once)
 };
+
+// EnterDirectory, keeping a hold on the directory entered, through which it
+// can also be read; the caller releases it.
+int EnterDirectory(const std::string& name, DirectoryMark& entered);
 
 // Marks the current directory; ReturnToMark makes it current again.
 // Each returns the error code. ReleaseMark gives the hold up.

@@ -9,20 +9,51 @@
 
 namespace kavelin::platform {
 
-// An open file with its position. Small reads are served from a read-ahead
-// window, so the byte-at-a-time string readers cost no system call per byte.
+// An open file with its position. Reads are served from a read-ahead window
+// of the file's bytes, so the many small positioned reads of the readers
+// (a field here, a string byte by byte there, the text blocks of a few
+// hundred bytes) cost one system call for the whole window. The window
+// knows where the file ended when it was filled, so a read at or past that
+// end gets the same short count as a read from the file would; a read the
+// window does not cover is a read from the file.
 struct FileHandle {
   int fd = -1;
   std::int64_t position = 0;
-  // Read-ahead window: bytes [windowStart, windowStart + windowLength).
+  // Off: every read goes to the file (see SetReadAhead).
+  bool readAhead = true;
+  // The size the system gave when the file was opened.
+  std::int64_t openSize = 0;
+  // A regular file. Its descriptor keeps the O_NONBLOCK of the open, which
+  // reads of regular files do not heed; should one meet EAGAIN all the same,
+  // the flag is cleared and the read tried again.
+  bool regular = false;
+  // Read-ahead window: bytes [windowStart, windowStart + windowLength);
+  // windowAtEnd when the file ended there as the window was filled.
   std::int64_t windowStart = 0;
   std::size_t windowLength = 0;
+  bool windowAtEnd = false;
   unsigned char window[4096];
 };
+// Whether files opened from now on read through the window (on unless
+// turned off; the tests run every reader both ways and compare).
+void SetReadAhead(bool on);
 
 // Opens a file for reading only; others may read and write it meanwhile.
 // Never blocks (a FIFO is not opened for reading). Returns the error code.
 int OpenReadOnly(const std::string& name, FileHandle& file);
+
+// Takes a descriptor of a regular file of the given size, opened for
+// reading as OpenReadOnly opens (DescribeListed), as the open file.
+void AdoptFile(FileHandle& file, int fd, std::int64_t size);
+
+// Opens a file that was just found to be a regular file of the given size
+// (not through a link), as OpenReadOnly does, without asking the system
+// about it once more. Returns the error code.
+int OpenRegularFile(const std::string& name, std::int64_t size, FileHandle& file);
+
+// How many files may be held open at once, all told: a part of the
+// process's limit, so that some stay for everything else.
+int OpenFilesToSpare();
 
 // Code of a positioning before the start of the file (OS/2 131, negated as
 // every code above 88).

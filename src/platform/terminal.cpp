@@ -1,6 +1,7 @@
 #include "platform/terminal.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -285,7 +286,31 @@ void KeyboardResume() {
   keyboard.saved = before;
 }
 
+namespace {
+
+// The terminal is asked at most this often: the run polls the keyboard
+// after nearly every read, and a system call each time would cost more
+// than the reads. A key waits at most this long to be seen.
+constexpr std::int64_t kTerminalCheckMs = 10;
+std::int64_t lastTerminalCheckMs = -kTerminalCheckMs;
+
+// True when the terminal may be asked again (the clock read costs no
+// system call).
+bool TerminalCheckDue() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const std::int64_t ms = std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+  if (ms - lastTerminalCheckMs < kTerminalCheckMs) return false;
+  lastTerminalCheckMs = ms;
+  return true;
+}
+
+}  // namespace
+
 bool KeyWaiting() {
+  if (keyboard.watching == 0 && keyboard.resumeLater == 0) return false;
+  if (keyboard.watching != 0 && PendingCount() > 0) return true;
+  if (!TerminalCheckDue()) return false;
   if (keyboard.resumeLater != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
     keyboard.resumeLater = 0;
     SwitchToRunMode();

@@ -24,8 +24,9 @@ void KeyboardRestore();
 void KeyboardPause();
 void KeyboardResume();
 
-// True when a key is waiting. Costs one poll() when keys are watched, nothing
-// otherwise.
+// True when a key is waiting. Costs nothing when keys are not watched, and
+// when they are, one poll() at most every 10 ms (a key waits that long at
+// most to be seen).
 bool KeyWaiting();
 
 // Reads one key, waiting for it. Returns the character, or 0 for a key

@@ -175,7 +175,12 @@ Text ReadUntilChar(File& file, std::int64_t offset, char terminator) {
 
 Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int maxLength,
                 bool breaks, bool wide) {
-  Text text;
+  // The text is gathered here and made a Text once at the end.
+  char text[kMaxText];
+  std::size_t length = 0;
+  auto append = [&](char c) {
+    if (length < kMaxText) text[length++] = c;
+  };
   Seek(file, offset);
 
   unsigned char block[kTextBlockSize];
@@ -224,17 +229,17 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
     started = true;
     if (byte >= 0x20 && counter <= scanLimit) {
       bool blank = byte == ' ';
-      if (!(blank && previousBlank)) AppendChar(text, static_cast<char>(byte));
+      if (!(blank && previousBlank)) append(static_cast<char>(byte));
       previousBlank = blank;
     } else {
       bool lineBreak = byte == '\n' || byte == '\r' || byte == '\t';
       if (!(breaks && lineBreak)) stopped = true;
-      AppendChar(text, ' ');
+      append(' ');
       previousBlank = true;
     }
     ++counter;
-  } while (!stopped && text.size() < longest);
-  return text;
+  } while (!stopped && length < longest);
+  return Text(text, length);
 }
 
 // Reads at most the bytes p[0 .. maxCount] (8-bit), or p[0], p[2], ..

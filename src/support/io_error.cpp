@@ -1,4 +1,4 @@
-// The pending I/O error: one run-wide code, 0 when none is pending.
+// The pending I/O error: one run-wide code, 0 when none is pendingIoFailure.
 #include "support/io_error.h"
 
 #include <utility>
@@ -7,31 +7,25 @@
 
 namespace kavelin::support {
 
-namespace {
-IoFailure pending;
-}
+IoFailure pendingIoFailure;
 
 void SetIoError(int code) {
   if (code == 0) return;
   platform::SystemFailure failure = platform::TakeLastFailure();
-  pending.code = code;
+  pendingIoFailure.code = code;
   if (failure.code == code) {
-    pending.systemError = failure.error;
-    pending.path = std::move(failure.path);
+    pendingIoFailure.systemError = failure.error;
+    pendingIoFailure.path = std::move(failure.path);
   } else {
-    pending.systemError = 0;
-    pending.path.clear();
+    pendingIoFailure.systemError = 0;
+    pendingIoFailure.path.clear();
   }
 }
 
-int TakeIoError() { return TakeIoFailure().code; }
-
 IoFailure TakeIoFailure() {
-  IoFailure failure = std::move(pending);
-  pending = IoFailure{};
+  IoFailure failure = std::move(pendingIoFailure);
+  pendingIoFailure = IoFailure{};
   return failure;
 }
-
-bool IoErrorPending() { return pending.code != 0; }
 
 }  // namespace kavelin::support

@@ -12,14 +12,6 @@ namespace kavelin::support {
 // Code of a read that got nothing (read past the end of the file).
 constexpr int kReadError = 100;
 
-// Leaves a code pending (0 does nothing); a later failure overwrites it.
-// A code that the platform layer just gave for a failed system call keeps
-// that call's errno and path, for the line on standard error.
-void SetIoError(int code);
-// Returns the pending code and clears it.
-int TakeIoError();
-bool IoErrorPending();
-
 // The pending error with what the system said about it.
 struct IoFailure {
   int code = 0;
@@ -27,7 +19,22 @@ struct IoFailure {
   std::string path;     // what failed; "" when unknown
 };
 
+// Leaves a code pending (0 does nothing); a later failure overwrites it.
+// A code that the platform layer just gave for a failed system call keeps
+// that call's errno and path, for the line on standard error.
+void SetIoError(int code);
+
 // Returns the pending error with its details and clears it.
 IoFailure TakeIoFailure();
+
+// The pending error itself: only the functions here touch it. The two
+// below are asked after nearly every byte a reader reads, so they are
+// inline.
+extern IoFailure pendingIoFailure;
+
+inline bool IoErrorPending() { return pendingIoFailure.code != 0; }
+
+// Returns the pending code and clears it.
+inline int TakeIoError() { return IoErrorPending() ? TakeIoFailure().code : 0; }
 
 }  // namespace kavelin::support

@@ -1,6 +1,7 @@
 // Texts and numbers.
 #include "support/text.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,10 +24,6 @@ void AppendText(Text& s, std::string_view t) {
     return;
   }
   s.append(t.substr(0, kMaxText - s.size()));
-}
-
-void AppendChar(Text& s, char c) {
-  if (s.size() < kMaxText) s.push_back(c);
 }
 
 void AppendItem(Text& s, std::string_view separator, std::string_view t) {
@@ -64,6 +61,60 @@ Text GroupedNumberPadded(std::int64_t value, int width) {
   return PadLeft(GroupedNumber(value), width);
 }
 
+namespace {
+
+// True when the magnitude lies exactly halfway between two numbers of that
+// many decimals: its decimal expansion then has exactly decimals + 1
+// fraction digits (the last a 5), that is, it is an odd multiple of
+// 2^-(decimals + 1).
+bool IsExactHalf(double magnitude, int decimals) {
+  if (magnitude == 0) return false;
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);
+  std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  int lowest = exponent - 53;
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  lowest += zeros;
+  return lowest == -(decimals + 1);
+}
+
+// The magnitude rounded to the decimals, halves away from zero, computed
+// exactly in 64 bits: magnitude = mantissa * 2^exponent, so magnitude *
+// 10^decimals is mantissa * 10^decimals shifted. False (nothing written)
+// when the numbers would not fit.
+bool RoundInteger(double magnitude, int decimals, Text& digits) {
+  constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000};
+  if (decimals > 3) return false;
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int shift = exponent - 53;
+  const std::uint64_t power = kPowers[decimals];
+  std::uint64_t scaled = 0;
+  if (shift >= 0) {
+    if (shift > 10 || mantissa > (~std::uint64_t{0} >> shift) / power) return false;
+    scaled = (mantissa << shift) * power;
+  } else {
+    if (shift < -63) return false;
+    const std::uint64_t product = mantissa * power;  // below 2^63
+    const int down = -shift;
+    scaled = product >> down;
+    const std::uint64_t rest = product - (scaled << down);
+    if (rest >= std::uint64_t{1} << (down - 1)) ++scaled;
+  }
+  digits = std::to_string(scaled / power);
+  if (decimals > 0) {
+    std::string fractionDigits = std::to_string(scaled % power);
+    digits += '.';
+    digits.append(static_cast<std::size_t>(decimals) - fractionDigits.size(), '0');
+    digits += fractionDigits;
+  }
+  return true;
+}
+
+}  // namespace
+
 Text RealText(double value, int width, int decimals) {
   if (std::isnan(value)) return PadLeft("NAN", width);
   if (std::isinf(value)) return PadLeft(value < 0 ? "-INF" : "INF", width);
@@ -71,6 +122,21 @@ Text RealText(double value, int width, int decimals) {
   constexpr int kMaxDecimals = 1000;
   if (decimals < 0) decimals = 0;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+
+  Text rounded;
+  if (RoundInteger(std::fabs(value), decimals, rounded)) {
+    if (value < 0) rounded.insert(rounded.begin(), '-');
+    return PadLeft(rounded, width);
+  }
+  // printf rounds the exact value to the nearest, and only a true half can
+  // go the other way than away from zero: everything else it rounds as
+  // wanted, at a fraction of the cost of the full expansion below.
+  if (!IsExactHalf(std::fabs(value), decimals)) {
+    char rounded[309 + 1 + kMaxDecimals + 1 + 16];
+    int size = std::snprintf(rounded, sizeof rounded, "%s%.*f", value < 0 ? "-" : "", decimals,
+                             std::fabs(value));
+    return PadLeft(std::string_view(rounded, static_cast<std::size_t>(size)), width);
+  }
 
   // printf would round a tie to even; the program rounds halves away from
   // zero. With 1100 fraction digits the expansion of any double is exact
@@ -139,10 +205,6 @@ Text BytesText(const void* p, int n) {
   if (n <= 0) return Text();
   if (n > static_cast<int>(kMaxText)) n = static_cast<int>(kMaxText);
   return Text(static_cast<const char*>(p), static_cast<std::size_t>(n));
-}
-
-bool MatchText(const void* p, std::string_view t) {
-  return t.empty() || std::memcmp(p, t.data(), t.size()) == 0;
 }
 
 bool MatchTextN(const void* p, std::string_view t, int n) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,9 @@ void CutText(Text& text);
 
 Text JoinText(std::string_view a, std::string_view b);
 void AppendText(Text& s, std::string_view t);
-void AppendChar(Text& s, char c);
+inline void AppendChar(Text& s, char c) {
+  if (s.size() < kMaxText) s.push_back(c);
+}
 // Appends the separator first when s is not empty.
 void AppendItem(Text& s, std::string_view separator, std::string_view t);
 // t when the condition holds, else the empty text (plural endings).
@@ -46,7 +49,9 @@ Text UpperText(std::string_view s);
 // The n bytes at p as a text (n above 255 counts as 255).
 Text BytesText(const void* p, int n);
 // The length(t) bytes at p equal t (true for an empty t).
-bool MatchText(const void* p, std::string_view t);
+inline bool MatchText(const void* p, std::string_view t) {
+  return t.empty() || std::memcmp(p, t.data(), t.size()) == 0;
+}
 // The n bytes at p equal the first n characters of t (true for n <= 0).
 bool MatchTextN(const void* p, std::string_view t, int n);
 bool SameBytes(const void* a, const void* b, std::size_t n);

@@ -16,17 +16,16 @@
 // the last letter of a word with the top bit.
 #include "text/classify_text.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <initializer_list>
+#include <span>
 
 #include "notice/tidy_text.h"
 #include "run/run_state.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
+#include "text/keywords.h"
 #include "text/text_kinds.h"
 #include "texts/texts.h"
 
@@ -60,47 +59,111 @@ struct Statistics {
   bool formFeed = false;
   bool bell = false;
   bool backspace = false;
+  // Only for the Wordstar test, so only counted where a byte from 80h up
+  // occurs (else both are 0):
   int words = 0;         // runs of more than 2 non-blanks ended by a blank
   int highWordEnds = 0;  // blanks after a byte from 80h up
 };
 
-bool IsUmlaut(unsigned char byte) {
-  switch (byte) {
-    case 0x8E: case 0x99: case 0x9A: case 0xE1: case 0x84: case 0x94: case 0x81: return true;
-    default: return false;
+// What each byte counts as; each byte goes to exactly one count.
+enum ByteClass : std::uint8_t {
+  kPrintable,       // 20h..7Fh
+  kUmlaut,          // the code page 850 umlauts and sharp s
+  kCarriageReturn,
+  kLineFeed,
+  kTab,
+  kFormFeed,
+  kBell,
+  kBackspace,
+  kIgnored,         // escape and the end-of-file mark 1Ah
+  kControl,         // any other byte below 20h
+  kHigh,            // any other byte from 80h up
+  kClassCount
+};
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int byte = 0; byte < 256; ++byte) {
+    ByteClass c = byte < 0x20 ? kControl : byte <= 0x7F ? kPrintable : kHigh;
+    switch (byte) {
+      case 0x8E: case 0x99: case 0x9A: case 0xE1: case 0x84: case 0x94: case 0x81: c = kUmlaut; break;
+      case 0x0D: c = kCarriageReturn; break;
+      case 0x0A: c = kLineFeed; break;
+      case 0x09: c = kTab; break;
+      case 0x0C: c = kFormFeed; break;
+      case 0x07: c = kBell; break;
+      case 0x08: c = kBackspace; break;
+      case 0x1B: case 0x1A: c = kIgnored; break;
+      default: break;
+    }
+    classes[static_cast<std::size_t>(byte)] = c;
   }
+  return classes;
+}();
+
+// The counts for a block of printable bytes, tabs and line ends only, as
+// most text blocks are; false when other bytes occur. The loop adds up in
+// bytes over stretches of at most 255, which the compiler does 16 or 32
+// bytes at a time.
+bool CountPlainBytes(const unsigned char* p, int n, int (&counts)[kClassCount]) {
+  int others = 0;
+  for (int start = 0; start < n; start += 255) {
+    const int end = std::min(n, start + 255);
+    std::uint8_t below = 0, high = 0, lineFeeds = 0, carriageReturns = 0, tabs = 0;
+    for (int i = start; i < end; ++i) {
+      const unsigned char byte = p[i];
+      below += byte < 0x20;
+      high += byte >= 0x80;
+      lineFeeds += byte == 0x0A;
+      carriageReturns += byte == 0x0D;
+      tabs += byte == 0x09;
+    }
+    counts[kLineFeed] += lineFeeds;
+    counts[kCarriageReturn] += carriageReturns;
+    counts[kTab] += tabs;
+    counts[kPrintable] += (end - start) - below - high;
+    others += high + below - lineFeeds - carriageReturns - tabs;
+  }
+  return others == 0;
 }
 
-// Each byte goes to exactly one count, tested in this order.
 Statistics CountBytes(const Block& block, int n) {
-  Statistics s;
-  unsigned char previous = ' ';
-  int run = 0;
-  for (int i = 0; i < n; ++i) {
-    const unsigned char byte = block[static_cast<std::size_t>(i)];
-    if (byte >= 0x20 && byte <= 0x7F) ++s.printable;
-    else if (IsUmlaut(byte)) ++s.umlauts;
-    else if (byte == 0x0D) ++s.carriageReturns;
-    else if (byte == 0x0A) ++s.lineFeeds;
-    else if (byte == 0x09) s.tab = true;
-    else if (byte == 0x0C) s.formFeed = true;
-    else if (byte == 0x07) s.bell = true;
-    else if (byte == 0x08) s.backspace = true;
-    else if (byte == 0x1B || byte == 0x1A) {}
-    else if (byte < 0x80) ++s.control;
-    else ++s.high;
-
-    if (byte != ' ') {
-      ++run;
-    } else {
-      if (previous != ' ') {
-        if (run > 2) ++s.words;
-        run = 0;
-      }
-      if (previous >= 0x80) ++s.highWordEnds;
-    }
-    previous = byte;
+  int counts[kClassCount] = {};
+  if (!CountPlainBytes(block.data(), n, counts)) {
+    std::fill(std::begin(counts), std::end(counts), 0);
+    for (int i = 0; i < n; ++i) ++counts[kByteClasses[block[static_cast<std::size_t>(i)]]];
   }
+  Statistics s;
+  // Words matter only for Wordstar, where a blank follows a byte from 80h
+  // up: without such bytes, or with too many high and control bytes for
+  // Wordstar, there is no need to count them.
+  if (counts[kHigh] + counts[kUmlaut] > 0 && counts[kHigh] + counts[kControl] < n / 3) {
+    unsigned char previous = ' ';
+    int run = 0;
+    for (int i = 0; i < n; ++i) {
+      const unsigned char byte = block[static_cast<std::size_t>(i)];
+      if (byte != ' ') {
+        ++run;
+      } else {
+        if (previous != ' ') {
+          if (run > 2) ++s.words;
+          run = 0;
+        }
+        if (previous >= 0x80) ++s.highWordEnds;
+      }
+      previous = byte;
+    }
+  }
+  s.printable = counts[kPrintable];
+  s.umlauts = counts[kUmlaut];
+  s.carriageReturns = counts[kCarriageReturn];
+  s.lineFeeds = counts[kLineFeed];
+  s.control = counts[kControl];
+  s.high = counts[kHigh];
+  s.tab = counts[kTab] > 0;
+  s.formFeed = counts[kFormFeed] > 0;
+  s.bell = counts[kBell] > 0;
+  s.backspace = counts[kBackspace] > 0;
   return s;
 }
 
@@ -110,44 +173,55 @@ bool IsWordstar(const Statistics& s, int n) {
          s.words >= s.highWordEnds && s.high + s.control < n / 3;
 }
 
-int ReadBlock(FileContext& info, Block& block, std::int64_t offset, int n) {
+// Reads n bytes at offset into the block, whose other bytes become zero.
+template <std::size_t Size>
+int ReadBlock(FileContext& info, std::array<unsigned char, Size>& block, std::int64_t offset,
+              int n) {
   block.fill(0);
   return support::ReadAt(info.file, offset, block.data(), static_cast<std::uint16_t>(n));
 }
 
-// A block to search for keywords, with the pairs of neighbouring bytes it
-// holds. Every text file of a tree meets some sixty searches per block, and
-// most of them end at once: the pattern's first two bytes never stand
-// together in the block.
+// A keyword of the set named in the code; a text that is not among the
+// set's keywords does not compile.
+template <KeywordSet Set>
+struct Keyword {
+  int index;
+  consteval Keyword(const char* text) : index(-1) {
+    const std::string_view word(text);
+    const std::span<const std::string_view> words =
+        Set == KeywordSet::Kind ? std::span<const std::string_view>(kKindKeywords)
+                                : std::span<const std::string_view>(kLanguageKeywords);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (words[i] == word) index = static_cast<int>(i);
+    }
+    if (index < 0) throw "not a keyword of the set";
+  }
+};
+using KindKeyword = Keyword<KeywordSet::Kind>;
+using LanguageKeyword = Keyword<KeywordSet::Language>;
+
+static_assert(kKeywordBlockSize == kBlockSize);
+
+// A block searched for keywords: which of them stand wholly inside its 600
+// bytes (as FindInBuffer would find them). Zero bytes follow the block for
+// the search, which loads 16 bytes at once.
 struct KeywordBlock {
-  Block bytes{};
-  std::bitset<1 << 16> pairs;
+  std::array<unsigned char, kBlockSize + kKeywordSlack> bytes{};
+  std::uint64_t kinds = 0;
+  std::uint64_t languages = 0;
 };
 
-unsigned BytePair(unsigned char first, unsigned char second) { return first << 8 | second; }
-
-void IndexPairs(KeywordBlock& block) {
-  block.pairs.reset();
-  for (int i = 0; i + 1 < kBlockSize; ++i) {
-    block.pairs.set(BytePair(block.bytes[static_cast<std::size_t>(i)],
-                             block.bytes[static_cast<std::size_t>(i) + 1]));
-  }
+void FindKindKeywords(KeywordBlock& block) {
+  block.kinds = FindKeywords(KeywordSet::Kind, block.bytes.data());
 }
 
-// The pattern anywhere in the 600 bytes of the block; the answer is
-// FindInBuffer's.
-bool Has(const KeywordBlock& block, std::string_view pattern) {
-  if (pattern.size() >= 2 &&
-      !block.pairs.test(BytePair(static_cast<unsigned char>(pattern[0]),
-                                 static_cast<unsigned char>(pattern[1])))) {
-    return false;
-  }
-  return memmem(block.bytes.data(), kBlockSize, pattern.data(), pattern.size()) != nullptr;
+bool Has(const KeywordBlock& block, KindKeyword keyword) {
+  return (block.kinds >> keyword.index) & 1;
 }
 
-bool HasAny(const KeywordBlock& block, std::initializer_list<std::string_view> patterns) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [&](std::string_view pattern) { return Has(block, pattern); });
+bool HasAny(const KeywordBlock& block, std::initializer_list<KindKeyword> keywords) {
+  return std::any_of(keywords.begin(), keywords.end(),
+                     [&](KindKeyword keyword) { return Has(block, keyword); });
 }
 
 Text Between(const KeywordBlock& block, std::string_view startMarker,
@@ -207,7 +281,7 @@ Text FindKind(FileContext& info, const KeywordBlock& block) {
 }
 
 struct LanguageRow {
-  std::initializer_list<std::string_view> words;
+  std::initializer_list<LanguageKeyword> words;
   std::string_view language;
 };
 
@@ -222,9 +296,13 @@ const LanguageRow kLanguages[] = {
     {{" se ", " las "}, "espan."},
 };
 
-Text FindLanguage(const KeywordBlock& block, const Statistics& first) {
+// The language of the block (searched for its language keywords here).
+Text FindLanguage(KeywordBlock& block, const Statistics& first) {
+  block.languages = FindKeywords(KeywordSet::Language, block.bytes.data());
   for (const LanguageRow& row : kLanguages) {
-    if (HasAny(block, row.words)) return Text(row.language);
+    for (LanguageKeyword word : row.words) {
+      if ((block.languages >> word.index) & 1) return Text(row.language);
+    }
   }
   // Umlauts without one of the words: German all the same.
   if (first.umlauts > 1) return " dt.";
@@ -284,20 +362,20 @@ bool ClassifyText(FileContext& info) {
   // The kind search. A later block is read only when it lies wholly inside
   // the file; once one does not, no later one does either.
   KeywordBlock block;
-  block.bytes = first;
-  IndexPairs(block);
+  std::copy(first.begin(), first.end(), block.bytes.begin());
+  FindKindKeywords(block);
   Text kind;
-  Text language;
   for (int i = 1; i <= kKindBlocks && kind.empty(); ++i) {
     run::PollAbortKey();
     if (i > 1) {
       if (static_cast<std::int64_t>(i + 1) * n >= info.entry.size) break;
       ReadBlock(info, block.bytes, static_cast<std::int64_t>(i) * (n - 1), n);
-      IndexPairs(block);
+      FindKindKeywords(block);
     }
     kind = FindKind(info, block);
-    language = FindLanguage(block, stats);
   }
+  // The language is that of the last block searched for the kind.
+  const Text language = FindLanguage(block, stats);
 
   // A text that none of these kinds fits may be one of today's: a script,
   // XML or SVG, JSON, a PEM block.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/fuzz_seeds.h"
 #include "e2e/run_program.h"
 
 namespace kavelin::e2e {
@@ -510,6 +511,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, SignatureRow, ::testing::ValuesIn(SignatureRows()
                          [](const ::testing::TestParamInfo<RowCase>& info) {
                            return info.param.name;
                          });
+
+// Every row's file as a seed of the fuzzer, when seeds are wanted.
+TEST(SignatureTableRun, WritesFuzzSeeds) {
+  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+  for (const RowCase& row : SignatureRows()) WriteFuzzSeed("row-" + row.name, 0, row.bytes);
+}
 
 // The whole output of one file of the given bytes, run with the options.
 struct WholeRun {

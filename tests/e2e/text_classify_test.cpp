@@ -200,6 +200,9 @@ std::vector<TextCase> BlockCases() {
       // seen. With 1801 bytes the block at 1198 is searched too.
       {"EchoAt1300In1800Bytes", Filled(1800, 1300, "echo "), " Text - 7bit Unix" + kKav11},
       {"EchoAt1300In1801Bytes", Filled(1801, 1300, "echo "), " Text - Batch 7bit Unix" + kKav16},
+      // A keyword counts only when it ends within the 600 bytes of a block.
+      {"EchoEndingAtByte600", Filled(1000, 595, "echo "), " Text - Batch 7bit Unix" + kKav16},
+      {"EchoAcrossByte600", Filled(1000, 596, "echo "), " Text - 7bit Unix" + kKav11},
       // Bytes 600 to 1197 are never searched.
       {"EchoAt700", Filled(5000, 700, "echo "), " Text - 7bit Unix" + kKav11},
       {"EchoAt1198", Filled(1801, 1198, "echo "), " Text - Batch 7bit Unix" + kKav16},

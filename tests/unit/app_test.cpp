@@ -123,7 +123,12 @@ TEST(Walk, SplitPathTakesTheLastSlashAndTheLastDot) {
 }
 
 TEST(Walk, EntriesSortByExtensionThenNameAsBytes) {
-  auto entry = [](const char* name, const char* ext) { return DirListEntry{name, ext, 0}; };
+  auto entry = [](const char* name, const char* ext) {
+    DirListEntry listed;
+    listed.name = name;
+    listed.extLength = static_cast<std::uint16_t>(std::string_view(ext).size());
+    return listed;
+  };
   EXPECT_TRUE(EntryAfter(entry("A.TXT", ".TXT"), entry("C.EXE", ".EXE")));
   EXPECT_TRUE(EntryAfter(entry("C.EXE", ".EXE"), entry("B", "")));
   EXPECT_TRUE(EntryAfter(entry("d.Txt", ".Txt"), entry("A.TXT", ".TXT")));

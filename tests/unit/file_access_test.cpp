@@ -239,6 +239,27 @@ TEST(BufferText, EightAndSixteenBitStrings) {
   }
 }
 
+// Random buffers of few letters and zero bytes, against a search place by
+// place: the first place where the whole pattern stands.
+TEST(FindInBuffer, FirstPlaceOfTheWholePattern) {
+  std::mt19937 random(99);
+  for (int n = 0; n < 20000; ++n) {
+    std::string buffer(random() % 40, '\0');
+    for (char& c : buffer) c = "ab\0c"[random() % 4];
+    std::string pattern(random() % 5, '\0');
+    for (char& c : pattern) c = "ab\0c"[random() % 4];
+    int expected = -1;
+    for (std::size_t at = 0; at + pattern.size() <= buffer.size(); ++at) {
+      if (buffer.compare(at, pattern.size(), pattern) == 0) {
+        expected = static_cast<int>(at);
+        break;
+      }
+    }
+    std::vector<unsigned char> bytes = Bytes(buffer);
+    ASSERT_EQ(FindInBuffer(bytes.data(), static_cast<int>(bytes.size()), pattern), expected);
+  }
+}
+
 TEST(FindInBuffer, FindsAPatternEndingAtTheEndOfTheBuffer) {
   struct Case {
     std::string buffer;

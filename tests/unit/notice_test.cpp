@@ -54,6 +54,70 @@ TEST(TidyText, MaximumLength) {
   EXPECT_EQ(TidyText("Z" + std::string(252, ' ') + "Version 2", 255), "Z Ve");
 }
 
+// TidyText as written down, step by step with nothing skipped: every
+// notice word replaced in its turn, whatever the text holds.
+Text PlainTidyText(std::string_view text, int maxLength) {
+  if (maxLength < 1 || maxLength > 255) maxLength = 255;
+  text = text.substr(0, 255);
+  Text result;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const std::string_view keep = "\x8E\x99\x9A\x84\x94\x81\xE1";
+    const std::string_view latin1 = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";
+    if (byte >= 0x20 && byte <= 0x7F) {
+      result += c;
+    } else if (keep.find(c) != std::string_view::npos) {
+      result += c;
+    } else if (std::size_t at = latin1.find(c); at != std::string_view::npos) {
+      result += keep[at];
+    } else {
+      result += ' ';
+    }
+  }
+  const std::pair<std::string_view, std::string_view> rules[] = {
+      {"copyright", ""}, {"Copyright", ""}, {"(C)", "(c)"}, {"All Rights Reserved", ""},
+      {"All rights reserved", ""}, {"Microsoft", "MS"}, {"MicroSoft", "MS"}, {"roperty", "rop."},
+      {"Version", "Ver."}, {". ", "."}, {"; ", ";"}, {", ", ","}, {") ", ")"}, {"- ", "-"},
+      {" -", "-"}};
+  for (const auto& [oldText, newText] : rules) ReplaceAll(oldText, newText, result);
+  while (result.size() > 1 && result.back() == ' ') result.pop_back();
+  while (result.size() > 1 && result.front() == ' ') result.erase(0, 1);
+  Text shortened;
+  unsigned char previous = ' ';
+  int count = 1;
+  for (char c : result) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == previous) {
+      ++count;
+      const bool punctuation = (byte >= 0x20 && byte <= 0x2F) || (byte >= 0x3A && byte <= 0x40);
+      if ((count > 1 && punctuation) || (count > 2 && !(byte >= '0' && byte <= '9'))) continue;
+    } else {
+      previous = byte;
+      count = 1;
+    }
+    shortened += c;
+  }
+  return shortened.substr(0, static_cast<std::size_t>(maxLength));
+}
+
+// Random texts made of the notice words, separators, blanks and a few other
+// bytes, so that replacements meet and make one another: the tidied text is
+// always the plain one.
+TEST(TidyText, SameAsEveryRuleInTurn) {
+  const std::string pieces[] = {"Copyright", "copyright", "(C)", "All rights reserved",
+                                "All Rights Reserved", "Microsoft", "MicroSoft", "Property",
+                                "Version", ".", ";", ",", ")", "-", " ", "  ", "x", "C", "(",
+                                "opy", "right", "\x01", "\xFC", "7", "77", "\x94"};
+  std::mt19937 random(20240601);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const int count = static_cast<int>(random() % 14);
+    for (int k = 0; k < count; ++k) text += pieces[random() % std::size(pieces)];
+    const int maxLength = static_cast<int>(random() % 300) - 20;
+    ASSERT_EQ(TidyText(text, maxLength), PlainTidyText(text, maxLength)) << text;
+  }
+}
+
 TEST(ReplaceAll, RepeatsFromTheStartAndAlwaysEnds) {
   Text text = "a-   b";
   ReplaceAll("- ", "-", text);

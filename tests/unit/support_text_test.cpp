@@ -3,7 +3,11 @@
 
 #include "unit/captured_output.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -69,6 +73,47 @@ TEST(RealText, RoundsHalvesAwayFromZero) {
   for (const Case& c : cases) {
     EXPECT_EQ(RealText(c.value, c.width, c.decimals), c.expected)
         << c.value << " width " << c.width << " decimals " << c.decimals;
+  }
+}
+
+// The rounding as written down: the exact decimal expansion, cut after the
+// decimals and rounded up when the next digit is 5 or more.
+std::string PlainRealText(double value, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  char buffer[309 + 1 + 1100 + 1 + 16];
+  int size = std::snprintf(buffer, sizeof buffer, "%.*f", 1100, std::fabs(value));
+  std::string exact(buffer, static_cast<std::size_t>(size));
+  std::size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1, static_cast<std::size_t>(decimals));
+  if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) digits.insert(digits.begin(), '1'); else ++digits[i - 1];
+  }
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  if (value < 0) digits.insert(digits.begin(), '-');
+  return PadLeft(digits, width);
+}
+
+// Values of every kind, halves among them, against the plain rounding.
+TEST(RealText, SameAsTheExactExpansion) {
+  std::mt19937_64 random(7);
+  std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, 0.25, 0.375, 1e-320, 5e-324, 1e300,
+                                std::numeric_limits<double>::max(), 0.05, 0.15, 1.005, 2.675};
+  for (int i = 0; i < 20000; ++i) {
+    switch (i % 4) {
+      case 0: values.push_back(std::ldexp(static_cast<double>(random() % 100000), -static_cast<int>(random() % 12))); break;
+      case 1: values.push_back(static_cast<double>(random() % 1000000) / 1000.0); break;
+      case 2: values.push_back(std::bit_cast<double>(random())); break;
+      default: values.push_back(-std::ldexp(static_cast<double>(random() % 1000), -static_cast<int>(random() % 6))); break;
+    }
+  }
+  for (double value : values) {
+    if (std::isnan(value) || std::isinf(value)) continue;
+    for (int decimals : {0, 1, 2, 3, 5, 10}) {
+      ASSERT_EQ(RealText(value, 4, decimals), PlainRealText(value, 4, decimals))
+          << value << " with " << decimals << " decimals";
+    }
   }
 }
 
