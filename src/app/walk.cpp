@@ -23,10 +23,8 @@ namespace {
 using support::Write;
 
 // Search masks: the files of a directory (hidden and system ones too, no
-// directories); files and directories for the summary; plain directories
-// for the descent and the directory test.
+// directories); plain directories for the descent.
 constexpr std::uint8_t kFileMask = 0x27;
-constexpr std::uint8_t kSummaryMask = 0x37;
 constexpr std::uint8_t kSubdirMask = 0x10;
 
 // Under -p the directory stands in front of every result line.

@@ -3,10 +3,14 @@
 // harness (fuzz/examine_fuzz.cpp) become the options of the command line,
 // the rest is the file. Each run must give the file its line, end with the
 // summary, in a bounded time, and write nothing but the copies of -d.
+// KAVELIN_FUZZ_INPUTS names another directory of inputs, timed against
+// one second a run: scripts/fuzz runs the slow inputs of a fuzzing run so,
+// alone on the machine, with the plain program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +27,7 @@ constexpr double kSecondsPerRun = 3.0;
 #endif
 
 const fs::path kRegressions = KAVELIN_FIXTURES "/fuzz-regressions";
+constexpr double kSecondsPerTimedRun = 1.0;
 constexpr std::uintmax_t kLargeSize = 3 * 1024 * 1024;
 
 std::string ReadWhole(const fs::path& path) {
@@ -56,9 +61,12 @@ std::vector<std::string> Arguments(std::uint16_t options, const fs::path& dump) 
   return args;
 }
 
+const char* TimedInputs() { return std::getenv("KAVELIN_FUZZ_INPUTS"); }
+
 std::vector<fs::path> Regressions() {
   std::vector<fs::path> inputs;
-  for (const auto& entry : fs::directory_iterator(kRegressions)) {
+  const fs::path directory = TimedInputs() != nullptr ? fs::path(TimedInputs()) : kRegressions;
+  for (const auto& entry : fs::directory_iterator(directory)) {
     if (entry.is_regular_file() && entry.path().extension() != ".md") inputs.push_back(entry.path());
   }
   std::sort(inputs.begin(), inputs.end());
@@ -83,7 +91,7 @@ TEST(FuzzRegressions, EachInputGetsItsLineAndTheRunEndsWithItsSummary) {
       auto started = std::chrono::steady_clock::now();
       RunResult result = RunProgram(program, Arguments(options, dump), tree.root);
       auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-      EXPECT_LT(seconds, kSecondsPerRun);
+      EXPECT_LT(seconds, TimedInputs() != nullptr ? kSecondsPerTimedRun : kSecondsPerRun);
       EXPECT_LE(result.exitCode, 2) << result.err;
       EXPECT_TRUE(result.out.starts_with(Opening(program)));
       EXPECT_NE(result.out.find("\r\ninput       "), std::string::npos) << result.out;
