@@ -132,17 +132,6 @@ void AddEntry(DirList& list, platform::FoundEntry& found, int fd = -1) {
   list.bytes += found.size;
 }
 
-// Describes an entry that the listing left undescribed (a file, by what the
-// directory says); a file to be examined is opened on the way while files
-// may stay open. False when it vanished.
-bool DescribeFile(platform::FoundEntry& found, bool examined, int& fd) {
-  fd = -1;
-  if (found.described) return true;
-  if (!platform::DescribeListed(found, examined && keptFiles < KeptFilesLimit(), fd)) return false;
-  if (fd >= 0) ++keptFiles;
-  return true;
-}
-
 // Drops all but the subdirectories from the listing, and the room they took.
 void KeepDirectories(DirectoryListing& listing) {
   std::erase_if(listing.entries, [](const platform::FoundEntry& entry) {
@@ -201,6 +190,25 @@ void FinishList(DirList& list, int status) {
   list.released = false;
   list.next = 0;
   DirListNext(list);
+}
+
+// Before a file is examined: its first bytes and those of the next files
+// that are open, read together unless they were already.
+void ReadHeadsAhead(const DirList& list) {
+  const DirListEntry& entry = list.current;
+  if (entry.fd < 0 || platform::HeadReadAhead(entry.fd)) return;
+  int fds[platform::kHeadsAhead];
+  std::int64_t sizes[platform::kHeadsAhead];
+  std::size_t count = 0;
+  fds[count] = entry.fd;
+  sizes[count++] = entry.size;
+  for (std::size_t i = list.next; i < list.order.size() && count < platform::kHeadsAhead; ++i) {
+    const DirListEntry& next = list.entries[list.order[i]];
+    if (next.fd < 0) continue;
+    fds[count] = next.fd;
+    sizes[count++] = next.size;
+  }
+  platform::ReadHeadsAhead(fds, sizes, count);
 }
 
 bool IsSearchError(int status) {
@@ -284,24 +292,55 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
     return matcher.Matches(name);
   };
 
+  // The files the listing left undescribed are described a batch at a time,
+  // their opens handed to the system together; those to be examined are
+  // opened while files may stay open.
+  constexpr std::size_t kBatch = 256;
+  std::vector<platform::ListedRequest> requests;
+  requests.reserve(std::min(kBatch, listing.entries.size()));
+  std::uint8_t taken[kBatch];  // 0: not a file to list, 1: examined, 2: not
   bool vanished = false;
   list.entries.reserve(listing.entries.size());
-  for (platform::FoundEntry& found : listing.entries) {
-    if (found.described && !platform::MaskFinds(kFileMask, found.attr)) continue;
-    const bool taken = takes(found.name);
-    int fd = -1;
-    if (!DescribeFile(found, taken, fd)) {
-      vanished = true;  // the summary must not count it either
-      continue;
+  for (std::size_t start = 0; start < listing.entries.size(); start += kBatch) {
+    const std::size_t end = std::min(listing.entries.size(), start + kBatch);
+    requests.clear();
+    for (std::size_t i = start; i < end; ++i) {
+      platform::FoundEntry& found = listing.entries[i];
+      taken[i - start] = 0;
+      if (found.described && !platform::MaskFinds(kFileMask, found.attr)) continue;
+      taken[i - start] = takes(found.name) ? 1 : 2;
+      if (found.described) continue;
+      platform::ListedRequest request;
+      request.entry = &found;
+      request.open = taken[i - start] == 1 && keptFiles < KeptFilesLimit();
+      if (request.open) ++keptFiles;  // given back below when it stays closed
+      requests.push_back(request);
     }
-    if (!platform::MaskFinds(kFileMask, found.attr)) continue;  // a directory after all
-    if (!taken) {
-      CloseKept(fd);
-      continue;
+    platform::DescribeListedMany(requests);
+
+    std::size_t described = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      platform::FoundEntry& found = listing.entries[i];
+      if (taken[i - start] == 0) continue;
+      int fd = -1;
+      if (described < requests.size() && requests[described].entry == &found) {
+        const platform::ListedRequest& request = requests[described++];
+        if (request.open && request.fd < 0) --keptFiles;
+        if (!request.present) {
+          vanished = true;  // the summary must not count it either
+          continue;
+        }
+        fd = request.fd;
+      }
+      if (!platform::MaskFinds(kFileMask, found.attr)) continue;  // a directory after all
+      if (taken[i - start] != 1) {
+        CloseKept(fd);
+        continue;
+      }
+      // Each name once, in the order of the directory.
+      if (selection.exact) wanted.erase(found.name);
+      AddEntry(list, found, fd);
     }
-    // Each name once, in the order of the directory.
-    if (selection.exact) wanted.erase(found.name);
-    AddEntry(list, found, fd);
   }
   list.entries.shrink_to_fit();
   if (vanished) {
@@ -473,6 +512,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
         support::WriteWidth(path, kPathWidth);
         Write("/");
       }
+      ReadHeadsAhead(list);
       ident::DirEntry dirEntry;
       dirEntry.name = entry.name;
       dirEntry.size = entry.size;

@@ -40,23 +40,6 @@ constexpr std::array<unsigned char, 256> kFiltered = [] {
   return table;
 }();
 
-// Which byte values a text may hold: every byte it holds is marked (and
-// perhaps some it no longer holds). A text that lacks a byte of a word
-// cannot hold the word.
-struct BytesSeen {
-  std::array<bool, 256> seen{};
-  void Mark(unsigned char byte) { seen[byte] = true; }
-  void Mark(std::string_view text) {
-    for (char c : text) Mark(static_cast<unsigned char>(c));
-  }
-  bool MayHold(std::string_view word) const {
-    for (char c : word) {
-      if (!seen[static_cast<unsigned char>(c)]) return false;
-    }
-    return true;
-  }
-};
-
 // Words of copyright notices that say nothing on a result line, and
 // separators whose blank only takes room.
 struct Replacement {
@@ -83,26 +66,31 @@ constexpr Replacement kNoticeWords[] = {
 
 static_assert(std::size(kNoticeWords) <= 32, "PairsHeld gives one bit per rule");
 
-// For each byte, the rules of two bytes that begin with it, and those that
-// end with it: rule r is held where a byte of the first set is followed by
-// one of the second with r in both.
+// For each byte, the rules whose word begins with it, and those whose word
+// has it second: rule r can hold only where a byte of the first set is
+// followed by one of the second with r in both.
 constexpr std::array<std::uint32_t, 256> PairRules(std::size_t side) {
   std::array<std::uint32_t, 256> rules{};
   for (std::size_t r = 0; r < std::size(kNoticeWords); ++r) {
-    if (kNoticeWords[r].oldText.size() == 2) {
-      rules[static_cast<unsigned char>(kNoticeWords[r].oldText[side])] |= std::uint32_t{1} << r;
-    }
+    rules[static_cast<unsigned char>(kNoticeWords[r].oldText[side])] |= std::uint32_t{1} << r;
   }
   return rules;
 }
 constexpr std::array<std::uint32_t, 256> kPairRulesByFirst = PairRules(0);
 constexpr std::array<std::uint32_t, 256> kPairRulesBySecond = PairRules(1);
 
+static_assert([] {
+  for (const Replacement& rule : kNoticeWords) {
+    if (rule.oldText.size() < 2) return false;
+  }
+  return true;
+}(), "every word has two bytes to be sifted by");
+
 std::uint32_t PairRulesAt(unsigned char first, unsigned char second) {
   return kPairRulesByFirst[first] & kPairRulesBySecond[second];
 }
 
-// The rules of two bytes whose bytes stand side by side in the text.
+// The rules whose first two bytes stand side by side in the text.
 std::uint32_t PairsHeld(std::string_view text) {
   std::uint32_t held = 0;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -195,40 +183,29 @@ Text TidyText(std::string_view text, int maxLength) {
   // The text is a shortstring: only its first 255 characters are tidied
   // (a notice word cut there stays as it is).
   text = text.substr(0, support::kMaxText);
-  // The bytes filtered, with the bytes seen and the pairs of the separator
-  // rules held, in one pass.
+  // The bytes filtered, with the first pairs of the rules' words held, in
+  // one pass.
   Text result(text.size(), ' ');
-  BytesSeen seen;
   std::uint32_t pairsHeld = 0;
   unsigned char previous = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char byte = kFiltered[static_cast<unsigned char>(text[i])];
     result[i] = static_cast<char>(byte);
-    seen.Mark(byte);
     if (i > 0) pairsHeld |= PairRulesAt(previous, byte);
     previous = byte;
   }
 
-  bool changed = false;
-  for (std::size_t r = 0; r < std::size(kNoticeWords); ++r) {
+  // A rule whose first two bytes the text does not hold side by side finds
+  // nothing. After a word was replaced the pairs are taken anew. The
+  // separators come last, and removing the blank after one never makes the
+  // pair of a later one (each later one begins with another byte, or with
+  // the blank that only " -" has, which no earlier separator leaves), so
+  // they need no new count.
+  for (std::size_t r = 0; r < std::size(kNoticeWords) && pairsHeld != 0; ++r) {
+    if ((pairsHeld >> r & 1) == 0) continue;
     const Replacement& rule = kNoticeWords[r];
-    if (!seen.MayHold(rule.oldText)) continue;
-    if (rule.oldText.size() == 2) {
-      // The separators come last. Which of their pairs the text holds is
-      // known (anew when a word was replaced); removing the blanks after one
-      // separator never makes the pair of a later one, so a pair missing
-      // now stays missing.
-      if (changed) {
-        pairsHeld = PairsHeld(result);
-        changed = false;
-      }
-      if ((pairsHeld >> r & 1) == 0) continue;
-      ReplaceAll(rule.oldText, rule.newText, result);
-      continue;
-    }
-    if (ReplaceAllCounted(rule.oldText, rule.newText, result)) {
-      seen.Mark(rule.newText);
-      changed = true;
+    if (ReplaceAllCounted(rule.oldText, rule.newText, result) && rule.oldText.size() > 2) {
+      pairsHeld = PairsHeld(result);
     }
   }
 

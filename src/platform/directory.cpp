@@ -1,5 +1,6 @@
 #include "platform/directory.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -10,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/batch_io.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace kavelin::platform {
 
@@ -142,32 +145,57 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
   return p == pattern.size();
 }
 
-bool DescribeListed(FoundEntry& entry, bool open, int& fd) {
+namespace {
+
+// DescribeListed once the open is done: opened is the descriptor or -errno.
+bool DescribeOpened(FoundEntry& entry, int opened, int& fd) {
   fd = -1;
-  if (open) {
-    // Not through a link: the directory said the entry is a file. Without
-    // O_NONBLOCK a FIFO put in its place meanwhile would hold the run.
-    int opened = ::open(entry.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (opened >= 0) {
-      struct stat info;
-      if (fstat(opened, &info) == 0 && S_ISREG(info.st_mode)) {
-        FillEntry(info, info, false, entry);
-        if (info.st_size > 0) {
-          fd = opened;
-        } else {
-          close(opened);
-        }
-        return true;
+  if (opened >= 0) {
+    struct stat info;
+    if (fstat(opened, &info) == 0 && S_ISREG(info.st_mode)) {
+      FillEntry(info, info, false, entry);
+      if (info.st_size > 0) {
+        fd = opened;
+      } else {
+        CloseListedFile(opened);
       }
-      close(opened);
+      return true;
     }
+    CloseListedFile(opened);
   }
   return DescribeEntry(AT_FDCWD, entry.name.c_str(), DT_REG, entry, false);
 }
 
-void CloseListedFile(int fd) {
-  if (fd >= 0) close(fd);
+}  // namespace
+
+bool DescribeListed(FoundEntry& entry, bool open, int& fd) {
+  // Not through a link: the directory said the entry is a file. Without
+  // O_NONBLOCK a FIFO put in its place meanwhile would hold the run.
+  int opened = -1;
+  if (open) OpenMany(std::array<const char*, 1>{entry.name.c_str()}.data(), 1, &opened);
+  return DescribeOpened(entry, opened, fd);
 }
+
+void DescribeListedMany(std::vector<ListedRequest>& requests) {
+  std::vector<const char*> names;
+  std::vector<std::size_t> opening;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (!requests[i].open) continue;
+    names.push_back(requests[i].entry->name.c_str());
+    opening.push_back(i);
+  }
+  std::vector<int> opened(names.size(), -1);
+  OpenMany(names.data(), names.size(), opened.data());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    ListedRequest& request = requests[i];
+    int descriptor = -1;
+    if (next < opening.size() && opening[next] == i) descriptor = opened[next++];
+    request.present = DescribeOpened(*request.entry, descriptor, request.fd);
+  }
+}
+
+void CloseListedFile(int fd) { CloseLater(fd); }
 
 bool MaskFinds(std::uint8_t mask, std::uint8_t attr) {
   return (attr & kAttrSelective & ~mask) == 0;

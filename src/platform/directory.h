@@ -80,6 +80,18 @@ int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries
 // is described by its name and fd is -1. False when the entry vanished.
 bool DescribeListed(FoundEntry& entry, bool open, int& fd);
 
+// DescribeListed for many entries of the current directory at once (the
+// opens handed to the kernel together, batch_io.h). Each request gets what
+// DescribeListed would give it: present (false when the entry vanished) and
+// fd.
+struct ListedRequest {
+  FoundEntry* entry = nullptr;
+  bool open = false;
+  bool present = false;
+  int fd = -1;
+};
+void DescribeListedMany(std::vector<ListedRequest>& requests);
+
 // Closes a descriptor that DescribeListed kept open (-1: nothing).
 void CloseListedFile(int fd);
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/batch_io.h"
 #include "platform/errors.h"
 
 namespace kavelin::platform {
@@ -53,6 +54,31 @@ int ReadFully(FileHandle& file, std::int64_t offset, unsigned char* buffer, std:
 }
 
 bool readAheadOn = true;
+
+// First bytes read ahead (ReadHeadsAhead), by descriptor; fd -1: free.
+struct Head {
+  int fd = -1;
+  long result = 0;
+  std::int64_t size = 0;
+  unsigned char bytes[sizeof FileHandle::window];
+};
+Head heads[kHeadsAhead];
+
+Head* FindHead(int fd) {
+  if (fd < 0) return nullptr;
+  for (Head& head : heads) {
+    if (head.fd == fd) return &head;
+  }
+  return nullptr;
+}
+
+void DropHead(int fd) {
+  if (Head* head = FindHead(fd)) head->fd = -1;
+}
+
+constexpr std::size_t kClosesWaiting = 32;
+int closesWaiting[kClosesWaiting];
+std::size_t closesWaitingCount = 0;
 
 void ForgetWindow(FileHandle& file) {
   file.windowStart = 0;
@@ -104,6 +130,74 @@ void AdoptFile(FileHandle& file, int fd, std::int64_t size) {
   file.openSize = size;
   ForgetWindow(file);
   file.fd = fd;
+  Head* head = FindHead(fd);
+  if (head == nullptr) return;
+  head->fd = -1;
+  // The window as the first read fills it: the whole window, or the whole
+  // file when it ended where its size said. Anything else (a failure, a
+  // file that changed) is left to that read.
+  const auto whole = static_cast<long>(sizeof file.window);
+  if (!file.readAhead || head->size != size ||
+      !(head->result == whole || (head->result > 0 && head->result == size))) {
+    return;
+  }
+  std::memcpy(file.window, head->bytes, static_cast<std::size_t>(head->result));
+  file.windowStart = 0;
+  file.windowLength = static_cast<std::size_t>(head->result);
+  file.windowAtEnd = head->result < whole;
+}
+
+std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_t count) {
+  int toRead[kHeadsAhead] = {};
+  unsigned char* buffers[kHeadsAhead] = {};
+  long results[kHeadsAhead] = {};
+  Head* slots[kHeadsAhead] = {};
+  std::size_t reading = 0;
+  std::size_t covered = 0;
+  std::size_t free = 0;
+  for (const Head& head : heads) free += head.fd < 0;
+  for (; covered < count; ++covered) {
+    if (FindHead(fds[covered]) != nullptr) continue;
+    if (reading == free) break;
+    Head* slot = nullptr;
+    for (Head& head : heads) {
+      if (head.fd < 0 && std::find(slots, slots + reading, &head) == slots + reading) {
+        slot = &head;
+        break;
+      }
+    }
+    slots[reading] = slot;
+    toRead[reading] = fds[covered];
+    buffers[reading] = slot->bytes;
+    slot->size = sizes[covered];
+    ++reading;
+  }
+  ReadHeadsMany(toRead, reading, buffers, sizeof heads[0].bytes, results);
+  for (std::size_t i = 0; i < reading; ++i) {
+    slots[i]->fd = toRead[i];
+    slots[i]->result = results[i];
+  }
+  return covered;
+}
+
+bool HeadReadAhead(int fd) { return FindHead(fd) != nullptr; }
+
+void CloseLater(int fd) {
+  if (fd < 0) return;
+  DropHead(fd);
+  // Where few files may be open at all, none waits.
+  static const bool fewFiles = OpenFilesToSpare() < static_cast<int>(4 * kClosesWaiting);
+  if (fewFiles) {
+    close(fd);
+    return;
+  }
+  closesWaiting[closesWaitingCount++] = fd;
+  if (closesWaitingCount == kClosesWaiting) CloseWaiting();
+}
+
+void CloseWaiting() {
+  CloseMany(closesWaiting, closesWaitingCount);
+  closesWaitingCount = 0;
 }
 
 int OpenRegularFile(const std::string& name, std::int64_t size, FileHandle& file) {
@@ -185,15 +279,12 @@ int ReadFile(FileHandle& file, void* buffer, std::size_t count, std::size_t& don
 
 int CloseFile(FileHandle& file) {
   if (file.fd < 0) return 0;
-  int result = close(file.fd);
-  int error = errno;
+  CloseLater(file.fd);
   file.fd = -1;
   file.position = 0;
   file.regular = false;
   file.openSize = 0;
   ForgetWindow(file);
-  // After EINTR the descriptor is gone on Linux all the same.
-  if (result != 0 && error != EINTR) return MapErrno(error, ErrorSite::File);
   return 0;
 }
 

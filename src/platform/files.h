@@ -46,6 +46,22 @@ int OpenReadOnly(const std::string& name, FileHandle& file);
 // reading as OpenReadOnly opens (DescribeListed), as the open file.
 void AdoptFile(FileHandle& file, int fd, std::int64_t size);
 
+// Reads the first bytes of these open regular files (as listed: the sizes
+// the system gave) together, ahead of their examination, as many as there is
+// room for (kHeadsAhead at a time); AdoptFile takes them as its window,
+// exactly as the first read would have filled it. Returns how many of the
+// files, from the first on, were read ahead or already had been.
+constexpr std::size_t kHeadsAhead = 32;
+std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_t count);
+// True when the file's first bytes were read ahead and wait to be taken.
+bool HeadReadAhead(int fd);
+
+// Closes a descriptor of a file that was only read, with the next batch of
+// closes (at once where few files may be open). CloseWaiting closes those
+// that wait.
+void CloseLater(int fd);
+void CloseWaiting();
+
 // Opens a file that was just found to be a regular file of the given size
 // (not through a link), as OpenReadOnly does, without asking the system
 // about it once more. Returns the error code.
@@ -67,7 +83,9 @@ int SeekFile(FileHandle& file, std::int64_t offset);
 // read is no error.
 int ReadFile(FileHandle& file, void* buffer, std::size_t count, std::size_t& done);
 
-// Closes the file (nothing happens when it is not open). Returns the error code.
+// Closes the file (nothing happens when it is not open), with the next batch
+// of closes: a file opened only for reading has nothing left to fail on.
+// Returns the error code.
 int CloseFile(FileHandle& file);
 
 }  // namespace kavelin::platform

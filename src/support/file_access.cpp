@@ -8,6 +8,7 @@
 // return 0 for them, and ReadStringAt fills them with zero bytes.
 #include "support/file_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -206,6 +207,24 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
   bool started = false;
   bool previousBlank = false;
   bool stopped = false;
+  auto take = [&](unsigned char byte) {
+    if (!started && byte == ' ') {
+      ++counter;
+      return;
+    }
+    started = true;
+    if (byte >= 0x20 && counter <= scanLimit) {
+      bool blank = byte == ' ';
+      if (!(blank && previousBlank)) append(static_cast<char>(byte));
+      previousBlank = blank;
+    } else {
+      bool lineBreak = byte == '\n' || byte == '\r' || byte == '\t';
+      if (!(breaks && lineBreak)) stopped = true;
+      append(' ');
+      previousBlank = true;
+    }
+    ++counter;
+  };
   // The first byte is always looked at (and a pending error always taken),
   // whatever the maximum length: the length is tested after each byte.
   do {
@@ -221,23 +240,38 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
     // Any pending error (a short wide character, or one left earlier) ends
     // the scan after this byte.
     if (TakeIoError() != 0) stopped = true;
-
-    if (!started && byte == ' ') {
-      ++counter;
-      continue;
+    take(byte);
+    // The rest of a block of 8-bit characters: no read, so no error. Once
+    // started, a run of printable bytes within the scan limit is taken in
+    // a tight loop (as take would take it), the rest byte by byte.
+    if (!wide) {
+      while (!stopped && length < longest && blockPosition < blockLength) {
+        if (started) {
+          const int room = std::min<std::int64_t>(
+              {static_cast<std::int64_t>(blockLength - blockPosition),
+               static_cast<std::int64_t>(longest - length), scanLimit - counter + 1});
+          int i = 0;
+          bool blank = previousBlank;
+          std::size_t at = length;
+          for (; i < room; ++i) {
+            const unsigned char byte = block[blockPosition + i];
+            if (byte < 0x20) break;
+            const bool isBlank = byte == ' ';
+            text[at] = static_cast<char>(byte);
+            at += !(isBlank && blank);
+            blank = isBlank;
+          }
+          if (i > 0) {
+            length = at;
+            previousBlank = blank;
+            counter += i;
+            blockPosition += i;
+            continue;
+          }
+        }
+        take(block[blockPosition++]);
+      }
     }
-    started = true;
-    if (byte >= 0x20 && counter <= scanLimit) {
-      bool blank = byte == ' ';
-      if (!(blank && previousBlank)) append(static_cast<char>(byte));
-      previousBlank = blank;
-    } else {
-      bool lineBreak = byte == '\n' || byte == '\r' || byte == '\t';
-      if (!(breaks && lineBreak)) stopped = true;
-      append(' ');
-      previousBlank = true;
-    }
-    ++counter;
   } while (!stopped && length < longest);
   return Text(text, length);
 }

@@ -1,0 +1,221 @@
+#include "platform/batch_io.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <linux/io_uring.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace kavelin::platform {
+
+namespace {
+
+constexpr int kListedOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+// Entries of the submission queue: batches are cut to this size.
+constexpr unsigned kRingEntries = 128;
+
+// The ring, set up on first use. Submissions are made and reaped within
+// one call of the functions below, so the ring is empty between calls.
+struct Ring {
+  int fd = -1;
+  unsigned* sqHead = nullptr;
+  unsigned* sqTail = nullptr;
+  unsigned sqMask = 0;
+  unsigned* sqArray = nullptr;
+  io_uring_sqe* sqes = nullptr;
+  unsigned* cqHead = nullptr;
+  unsigned* cqTail = nullptr;
+  unsigned cqMask = 0;
+  io_uring_cqe* cqes = nullptr;
+};
+
+enum class State { Unknown, Ready, Off };
+State state = State::Unknown;
+bool wanted = true;
+Ring ring;
+
+bool SetUpRing() {
+  io_uring_params params;
+  std::memset(&params, 0, sizeof params);
+  long fd = syscall(__NR_io_uring_setup, kRingEntries, &params);
+  if (fd < 0) return false;
+  // One mapping for both queues where the kernel allows it (5.4 and later);
+  // the submission entries are a mapping of their own.
+  if ((params.features & IORING_FEAT_SINGLE_MMAP) == 0 || params.sq_entries < kRingEntries) {
+    close(static_cast<int>(fd));
+    return false;
+  }
+  const std::size_t sqSize = params.sq_off.array + params.sq_entries * sizeof(unsigned);
+  const std::size_t cqSize = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
+  const std::size_t size = sqSize > cqSize ? sqSize : cqSize;
+  void* queues = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE,
+                      static_cast<int>(fd), IORING_OFF_SQ_RING);
+  if (queues == MAP_FAILED) {
+    close(static_cast<int>(fd));
+    return false;
+  }
+  void* entries = mmap(nullptr, params.sq_entries * sizeof(io_uring_sqe), PROT_READ | PROT_WRITE,
+                       MAP_SHARED | MAP_POPULATE, static_cast<int>(fd), IORING_OFF_SQES);
+  if (entries == MAP_FAILED) {
+    munmap(queues, size);
+    close(static_cast<int>(fd));
+    return false;
+  }
+  auto* base = static_cast<unsigned char*>(queues);
+  ring.fd = static_cast<int>(fd);
+  ring.sqHead = reinterpret_cast<unsigned*>(base + params.sq_off.head);
+  ring.sqTail = reinterpret_cast<unsigned*>(base + params.sq_off.tail);
+  ring.sqMask = *reinterpret_cast<unsigned*>(base + params.sq_off.ring_mask);
+  ring.sqArray = reinterpret_cast<unsigned*>(base + params.sq_off.array);
+  ring.sqes = static_cast<io_uring_sqe*>(entries);
+  ring.cqHead = reinterpret_cast<unsigned*>(base + params.cq_off.head);
+  ring.cqTail = reinterpret_cast<unsigned*>(base + params.cq_off.tail);
+  ring.cqMask = *reinterpret_cast<unsigned*>(base + params.cq_off.ring_mask);
+  ring.cqes = reinterpret_cast<io_uring_cqe*>(base + params.cq_off.cqes);
+  return true;
+}
+
+bool RingReady() {
+  if (state == State::Unknown) {
+    const char* off = std::getenv("KAVELIN_NO_URING");
+    state = (off == nullptr || *off == '\0') && SetUpRing() ? State::Ready : State::Off;
+  }
+  return wanted && state == State::Ready;
+}
+
+// A cleared submission entry at the tail, published at once (the kernel
+// reads the queue only when entered).
+io_uring_sqe& NextEntry(std::uint64_t index) {
+  const unsigned tail = *ring.sqTail;
+  const unsigned slot = tail & ring.sqMask;
+  io_uring_sqe& entry = ring.sqes[slot];
+  std::memset(&entry, 0, sizeof entry);
+  entry.user_data = index;
+  ring.sqArray[slot] = slot;
+  __atomic_store_n(ring.sqTail, tail + 1, __ATOMIC_RELEASE);
+  return entry;
+}
+
+// Submits the count entries queued and waits for them, giving each result
+// to take(index, result). Entries the kernel did not take (the ring failed)
+// get no result: the caller does those with a system call each. A ring that
+// failed is used no more.
+template <typename Take>
+void SubmitAndReap(unsigned count, Take take) {
+  unsigned submitted = 0;
+  unsigned reaped = 0;
+  int failures = 0;
+  while (reaped < count) {
+    const unsigned toSubmit = count - submitted;
+    const unsigned toWait = submitted + toSubmit - reaped;
+    long entered = syscall(__NR_io_uring_enter, ring.fd, toSubmit, toWait, IORING_ENTER_GETEVENTS,
+                           nullptr, 0);
+    if (entered >= 0) {
+      submitted += static_cast<unsigned>(entered);
+    } else if (errno != EINTR && ++failures > 3) {
+      // What was not taken is dropped from the queue; what was taken is
+      // waited for no more: the ring is given up.
+      __atomic_store_n(ring.sqTail, __atomic_load_n(ring.sqHead, __ATOMIC_ACQUIRE),
+                       __ATOMIC_RELEASE);
+      state = State::Off;
+      count = submitted;
+      if (reaped >= count) return;
+    }
+    unsigned head = *ring.cqHead;
+    const unsigned tail = __atomic_load_n(ring.cqTail, __ATOMIC_ACQUIRE);
+    for (; head != tail; ++head) {
+      const io_uring_cqe& done = ring.cqes[head & ring.cqMask];
+      take(static_cast<std::size_t>(done.user_data), done.res);
+      ++reaped;
+    }
+    __atomic_store_n(ring.cqHead, head, __ATOMIC_RELEASE);
+    if (state == State::Off) return;
+  }
+}
+
+// Runs the operation for count items in batches of the ring's size; those
+// the ring did not do (marked by the result kNotDone) are done one by one.
+constexpr long kNotDone = -(1L << 40);
+
+}  // namespace
+
+void OpenMany(const char* const* names, std::size_t count, int* results) {
+  for (std::size_t i = 0; i < count; ++i) results[i] = static_cast<int>(INT32_MIN);
+  if (count > 1 && RingReady()) {
+    for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
+      const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
+      for (std::size_t i = start; i < end; ++i) {
+        io_uring_sqe& entry = NextEntry(i);
+        entry.opcode = IORING_OP_OPENAT;
+        entry.fd = AT_FDCWD;
+        entry.addr = reinterpret_cast<std::uintptr_t>(names[i]);
+        entry.open_flags = kListedOpenFlags;
+      }
+      SubmitAndReap(static_cast<unsigned>(end - start),
+                    [&](std::size_t index, int result) { results[index] = result; });
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (results[i] != static_cast<int>(INT32_MIN)) continue;
+    int fd = open(names[i], kListedOpenFlags);
+    results[i] = fd >= 0 ? fd : -errno;
+  }
+}
+
+void ReadHeadsMany(const int* fds, std::size_t count, unsigned char* const* buffers,
+                   std::size_t length, long* results) {
+  for (std::size_t i = 0; i < count; ++i) results[i] = kNotDone;
+  if (count > 1 && RingReady()) {
+    for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
+      const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
+      for (std::size_t i = start; i < end; ++i) {
+        io_uring_sqe& entry = NextEntry(i);
+        entry.opcode = IORING_OP_READ;
+        entry.fd = fds[i];
+        entry.addr = reinterpret_cast<std::uintptr_t>(buffers[i]);
+        entry.len = static_cast<std::uint32_t>(length);
+        entry.off = 0;
+      }
+      SubmitAndReap(static_cast<unsigned>(end - start),
+                    [&](std::size_t index, int result) { results[index] = result; });
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (results[i] != kNotDone) continue;
+    ssize_t got;
+    do {
+      got = pread(fds[i], buffers[i], length, 0);
+    } while (got < 0 && errno == EINTR);
+    results[i] = got >= 0 ? static_cast<long>(got) : -errno;
+  }
+}
+
+void CloseMany(const int* fds, std::size_t count) {
+  std::size_t done = 0;
+  if (count > 1 && RingReady()) {
+    for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
+      const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
+      for (std::size_t i = start; i < end; ++i) {
+        io_uring_sqe& entry = NextEntry(i);
+        entry.opcode = IORING_OP_CLOSE;
+        entry.fd = fds[i];
+      }
+      SubmitAndReap(static_cast<unsigned>(end - start), [&](std::size_t, int) {});
+      if (state == State::Ready) done = end;
+    }
+  }
+  // After a failed ring, closing again what it may have closed gives EBADF
+  // at worst: no descriptor is opened meanwhile.
+  for (std::size_t i = done; i < count; ++i) close(fds[i]);
+}
+
+bool BatchingOn() { return RingReady(); }
+
+void SetBatching(bool on) { wanted = on; }
+
+}  // namespace kavelin::platform
