@@ -23,6 +23,7 @@
 
 #include "ident/examine_file.h"
 #include "ident/json_record.h"
+#include "platform/files.h"
 #include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -172,6 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckNothingElseWritten();
   EmptyDumpDirectory();
   if (fchdir(StartDirectory()) != 0) abort();
+  // Closes of files only read go in batches: those still waiting are done
+  // before the look at what stays open.
+  platform::CloseWaiting();
   if (WorkFileOpen()) abort();
   // The result line (after any member or structure lines), always ended.
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();

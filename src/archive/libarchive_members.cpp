@@ -46,7 +46,8 @@ struct Reader {
   support::File* file = nullptr;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  std::array<unsigned char, kReadBlock> block{};
+  // Only the bytes of the last read are handed out: no need to clear it.
+  std::array<unsigned char, kReadBlock> block;
 };
 
 la_ssize_t ReadCallback(struct archive*, void* data, const void** buffer) {

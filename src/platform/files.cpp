@@ -148,28 +148,25 @@ void AdoptFile(FileHandle& file, int fd, std::int64_t size) {
 }
 
 std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_t count) {
+  // One read each gains nothing: without batches the first read fills the
+  // window, as it always did.
+  if (!BatchingOn()) return 0;
   int toRead[kHeadsAhead] = {};
   unsigned char* buffers[kHeadsAhead] = {};
   long results[kHeadsAhead] = {};
   Head* slots[kHeadsAhead] = {};
   std::size_t reading = 0;
   std::size_t covered = 0;
-  std::size_t free = 0;
-  for (const Head& head : heads) free += head.fd < 0;
+  std::size_t freeSlot = 0;  // the free slots are taken in order
   for (; covered < count; ++covered) {
     if (FindHead(fds[covered]) != nullptr) continue;
-    if (reading == free) break;
-    Head* slot = nullptr;
-    for (Head& head : heads) {
-      if (head.fd < 0 && std::find(slots, slots + reading, &head) == slots + reading) {
-        slot = &head;
-        break;
-      }
-    }
-    slots[reading] = slot;
+    while (freeSlot < kHeadsAhead && heads[freeSlot].fd >= 0) ++freeSlot;
+    if (freeSlot == kHeadsAhead) break;
+    Head& slot = heads[freeSlot++];
+    slots[reading] = &slot;
     toRead[reading] = fds[covered];
-    buffers[reading] = slot->bytes;
-    slot->size = sizes[covered];
+    buffers[reading] = slot.bytes;
+    slot.size = sizes[covered];
     ++reading;
   }
   ReadHeadsMany(toRead, reading, buffers, sizeof heads[0].bytes, results);
@@ -187,7 +184,7 @@ void CloseLater(int fd) {
   DropHead(fd);
   // Where few files may be open at all, none waits.
   static const bool fewFiles = OpenFilesToSpare() < static_cast<int>(4 * kClosesWaiting);
-  if (fewFiles) {
+  if (fewFiles || !BatchingOn()) {
     close(fd);
     return;
   }

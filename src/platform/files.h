@@ -50,15 +50,16 @@ void AdoptFile(FileHandle& file, int fd, std::int64_t size);
 // the system gave) together, ahead of their examination, as many as there is
 // room for (kHeadsAhead at a time); AdoptFile takes them as its window,
 // exactly as the first read would have filled it. Returns how many of the
-// files, from the first on, were read ahead or already had been.
+// files, from the first on, were read ahead or already had been (none
+// where batches do not go to the kernel together: batch_io.h).
 constexpr std::size_t kHeadsAhead = 32;
 std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_t count);
 // True when the file's first bytes were read ahead and wait to be taken.
 bool HeadReadAhead(int fd);
 
 // Closes a descriptor of a file that was only read, with the next batch of
-// closes (at once where few files may be open). CloseWaiting closes those
-// that wait.
+// closes (at once where few files may be open, or without batches).
+// CloseWaiting closes those that wait.
 void CloseLater(int fd);
 void CloseWaiting();
 

@@ -317,6 +317,8 @@ int FindInBuffer(const unsigned char* buffer, int length, std::string_view patte
   for (const unsigned char* at = buffer; at < end; ++at) {
     at = static_cast<const unsigned char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
     if (at == nullptr) return -1;
+    // The second byte first: most places of the first byte fail there.
+    if (pattern.size() > 1 && at[1] != static_cast<unsigned char>(pattern[1])) continue;
     if (SameBytes(at + 1, pattern.data() + 1, pattern.size() - 1)) {
       return static_cast<int>(at - buffer);
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
 #include "notice/tidy_text.h"
+#include "platform/batch_io.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "run/run_state.h"
@@ -210,12 +212,19 @@ void SearchEverything(ident::FileContext& info, Recorder& record) {
 
 // Opens the file with or without the window and runs every reader and every
 // search over it. entrySize is the size the directory gave (-1: the real one).
-Trace ReaderTrace(const fs::path& path, bool readAhead, std::int64_t entrySize = -1) {
+// With adopted, the file is the descriptor the walk opened when it listed
+// the file (its first bytes perhaps read ahead), as ExamineFile takes it.
+Trace ReaderTrace(const fs::path& path, bool readAhead, std::int64_t entrySize = -1,
+                  int adopted = -1) {
   platform::SetReadAhead(readAhead);
   ident::FileContext info;
   info.entry.size = entrySize >= 0 ? entrySize : static_cast<std::int64_t>(fs::file_size(path));
   Recorder record{info.file, {}};
-  SetIoError(platform::OpenReadOnly(path.string(), info.file));
+  if (adopted >= 0) {
+    platform::AdoptFile(info.file, adopted, info.entry.size);
+  } else {
+    SetIoError(platform::OpenReadOnly(path.string(), info.file));
+  }
   record("open", Number(info.file.fd >= 0));
   for (std::int64_t at : Offsets(info.entry.size)) ReadEverythingAt(info.file, at, record);
   SetIoError(platform::SeekFile(info.file, -1));
@@ -244,6 +253,38 @@ TEST_F(ReadAhead, EveryReaderGivesTheSameOverTheCorpus) {
   for (const fs::path& path : EdgeFiles()) files.push_back(path);
   for (const fs::path& path : files) {
     EXPECT_EQ(FirstDifference(ReaderTrace(path, true), ReaderTrace(path, false)), "") << path;
+  }
+}
+
+// Files whose first bytes were read ahead, many at once, when the walk
+// listed them: every reader gives what it gives reading the file itself,
+// also where the entry says more than the file holds.
+TEST_F(ReadAhead, FirstBytesReadAheadGiveTheSame) {
+  if (!platform::BatchingOn()) GTEST_SKIP() << "no io_uring here: first bytes are not read ahead";
+  std::vector<fs::path> files = FixtureFiles();
+  const std::size_t firstEdge = files.size();
+  for (const fs::path& path : EdgeFiles()) files.push_back(path);
+  for (std::size_t start = 0; start < files.size(); start += 8) {
+    const std::size_t end = std::min(files.size(), start + 8);
+    for (std::int64_t extra : {std::int64_t{0}, std::int64_t{3000}}) {
+      if (extra > 0 && end <= firstEdge) continue;  // the edges are enough for that
+      std::vector<int> fds;
+      std::vector<std::int64_t> sizes;
+      for (std::size_t i = start; i < end; ++i) {
+        fds.push_back(open(files[i].c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        ASSERT_GE(fds.back(), 0) << files[i];
+        sizes.push_back(static_cast<std::int64_t>(fs::file_size(files[i])) + extra);
+      }
+      ASSERT_EQ(platform::ReadHeadsAhead(fds.data(), sizes.data(), fds.size()), fds.size());
+      for (std::size_t i = start; i < end; ++i) {
+        EXPECT_TRUE(platform::HeadReadAhead(fds[i - start]));
+        EXPECT_EQ(FirstDifference(ReaderTrace(files[i], true, sizes[i - start], fds[i - start]),
+                                  ReaderTrace(files[i], false, sizes[i - start])),
+                  "")
+            << files[i] << ", entry size " << sizes[i - start];
+      }
+      platform::CloseWaiting();
+    }
   }
 }
 
