@@ -63,17 +63,35 @@ struct Head {
   unsigned char bytes[sizeof FileHandle::window];
 };
 Head heads[kHeadsAhead];
+// How many slots hold a head: most of the time none, and nothing is looked
+// up.
+std::size_t headsHeld = 0;
+
+// The slot of each descriptor below kIndexedFds that holds a head (+1; 0:
+// none), so that the look-up before every file costs one load; higher
+// descriptors are looked for among the slots.
+constexpr int kIndexedFds = 4096;
+std::uint8_t slotOfFd[kIndexedFds];
 
 Head* FindHead(int fd) {
-  if (fd < 0) return nullptr;
+  if (fd < 0 || headsHeld == 0) return nullptr;
+  if (fd < kIndexedFds) return slotOfFd[fd] == 0 ? nullptr : &heads[slotOfFd[fd] - 1];
   for (Head& head : heads) {
     if (head.fd == fd) return &head;
   }
   return nullptr;
 }
 
-void DropHead(int fd) {
-  if (Head* head = FindHead(fd)) head->fd = -1;
+void HoldHead(Head& head, int fd) {
+  head.fd = fd;
+  if (fd < kIndexedFds) slotOfFd[fd] = static_cast<std::uint8_t>(&head - heads + 1);
+  ++headsHeld;
+}
+
+void DropHead(Head& head) {
+  if (head.fd < kIndexedFds) slotOfFd[head.fd] = 0;
+  head.fd = -1;
+  --headsHeld;
 }
 
 constexpr std::size_t kClosesWaiting = 32;
@@ -132,7 +150,7 @@ void AdoptFile(FileHandle& file, int fd, std::int64_t size) {
   file.fd = fd;
   Head* head = FindHead(fd);
   if (head == nullptr) return;
-  head->fd = -1;
+  DropHead(*head);
   // The window as the first read fills it: the whole window, or the whole
   // file when it ended where its size said. Anything else (a failure, a
   // file that changed) is left to that read.
@@ -171,7 +189,7 @@ std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_
   }
   ReadHeadsMany(toRead, reading, buffers, sizeof heads[0].bytes, results);
   for (std::size_t i = 0; i < reading; ++i) {
-    slots[i]->fd = toRead[i];
+    HoldHead(*slots[i], toRead[i]);
     slots[i]->result = results[i];
   }
   return covered;
@@ -181,7 +199,7 @@ bool HeadReadAhead(int fd) { return FindHead(fd) != nullptr; }
 
 void CloseLater(int fd) {
   if (fd < 0) return;
-  DropHead(fd);
+  if (Head* head = FindHead(fd)) DropHead(*head);
   // Where few files may be open at all, none waits.
   static const bool fewFiles = OpenFilesToSpare() < static_cast<int>(4 * kClosesWaiting);
   if (fewFiles || !BatchingOn()) {
