@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "media/flac.h"
@@ -136,7 +137,8 @@ std::vector<Stream> ReadStreams(support::File& file, std::int64_t size) {
 
 // The granule position of the last page of the stream, or -1.
 std::int64_t LastGranule(support::File& file, std::int64_t size, std::uint32_t serial) {
-  std::vector<unsigned char> window(kTailWindow + kPageHeader);
+  // Only the bytes read are looked at: no need to clear it first.
+  const std::unique_ptr<unsigned char[]> window(new unsigned char[kTailWindow + kPageHeader]);
   std::int64_t end = size;
   for (int w = 0; w < kMaxTailWindows && end > 0; ++w) {
     const std::int64_t start = std::max<std::int64_t>(0, end - kTailWindow);
@@ -147,7 +149,7 @@ std::int64_t LastGranule(support::File& file, std::int64_t size, std::uint32_t s
     std::size_t got = 0;
     for (std::int64_t done = 0; done < length;) {
       const std::int64_t piece = std::min<std::int64_t>(length - done, 0xFFFF);
-      if (!ReadInside(file, size, start + done, window.data() + done, static_cast<std::size_t>(piece))) {
+      if (!ReadInside(file, size, start + done, window.get() + done, static_cast<std::size_t>(piece))) {
         return -1;
       }
       done += piece;
@@ -156,7 +158,7 @@ std::int64_t LastGranule(support::File& file, std::int64_t size, std::uint32_t s
     for (std::size_t i = static_cast<std::size_t>(std::min<std::int64_t>(end - start, length - kPageHeader) );
          i-- > 0;) {
       if (i + kPageHeader > got) continue;
-      const unsigned char* page = window.data() + i;
+      const unsigned char* page = window.get() + i;
       if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0) continue;
       if (support::Le32(page + kSerial) != serial) continue;
       const std::uint64_t granule = Le64(page + kGranule);
