@@ -165,7 +165,7 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
   // it are examined meanwhile and count for themselves.
   JsonFileBegins();
   std::string report;
-  support::CaptureLine(&report);
+  if (JsonLinesOn()) support::CaptureLine(&report);
   const std::int64_t unknownBefore = run::counters.unknownFiles;
   const std::int64_t attributedBefore = unknownAttributed;
 
