@@ -110,10 +110,19 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // Runs of blanks and punctuation shrink to one character, runs of other
 // characters to two; runs of digits stay (1000000).
 void ShortenRuns(Text& text) {
-  unsigned char previous = ' ';
+  // Up to the first byte that repeats the one before it (a blank counting
+  // as the one before the first) nothing changes.
+  std::size_t start = 0;
+  if (!text.empty() && text[0] != ' ') {
+    start = 1;
+    while (start < text.size() && text[start] != text[start - 1]) ++start;
+    if (start == text.size()) return;
+  }
+  unsigned char previous = start == 0 ? ' ' : static_cast<unsigned char>(text[start - 1]);
   int count = 1;
-  std::size_t kept = 0;
-  for (char c : text) {
+  std::size_t kept = start;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte == previous) {
       ++count;
