@@ -115,9 +115,14 @@ void SubmitAndReap(unsigned count, Take take) {
     const unsigned toWait = submitted + toSubmit - reaped;
     long entered = syscall(__NR_io_uring_enter, ring.fd, toSubmit, toWait, IORING_ENTER_GETEVENTS,
                            nullptr, 0);
-    if (entered >= 0) {
+    // A call that took nothing of what was left to take, with nothing under
+    // way to wait for, is a failure too (it would be made for ever).
+    const bool stuck = entered == 0 && toSubmit > 0 && submitted == reaped;
+    if (entered > 0 || (entered == 0 && !stuck)) {
       submitted += static_cast<unsigned>(entered);
-    } else if (errno != EINTR && ++failures > 3) {
+    } else if ((entered < 0 && errno == EINTR) || ++failures <= 3) {
+      // Tried again.
+    } else {
       // What was not taken is dropped from the queue; what was taken is
       // waited for no more: the ring is given up.
       __atomic_store_n(ring.sqTail, __atomic_load_n(ring.sqHead, __ATOMIC_ACQUIRE),
@@ -138,8 +143,8 @@ void SubmitAndReap(unsigned count, Take take) {
   }
 }
 
-// Runs the operation for count items in batches of the ring's size; those
-// the ring did not do (marked by the result kNotDone) are done one by one.
+// The result of an item the ring did not do: it is then done with a system
+// call of its own.
 constexpr long kNotDone = -(1L << 40);
 
 }  // namespace
