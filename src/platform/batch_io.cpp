@@ -147,26 +147,39 @@ void SubmitAndReap(unsigned count, Take take) {
 // call of its own.
 constexpr long kNotDone = -(1L << 40);
 
+// Hands count items to the ring in batches of its size: fill(entry, i) makes
+// the entry of item i, take(i, result) gets its result. Returns how many
+// items, from the first on, went through the ring while it worked (none
+// for a single item, or without a ring).
+template <typename Fill, typename Take>
+std::size_t RunBatches(std::size_t count, Fill fill, Take take) {
+  std::size_t done = 0;
+  if (count < 2 || !RingReady()) return done;
+  for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
+    const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
+    for (std::size_t i = start; i < end; ++i) fill(NextEntry(i), i);
+    SubmitAndReap(static_cast<unsigned>(end - start), take);
+    if (state == State::Ready) done = end;
+  }
+  return done;
+}
+
 }  // namespace
 
 void OpenMany(const char* const* names, std::size_t count, int* results) {
-  for (std::size_t i = 0; i < count; ++i) results[i] = static_cast<int>(INT32_MIN);
-  if (count > 1 && RingReady()) {
-    for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
-      const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
-      for (std::size_t i = start; i < end; ++i) {
-        io_uring_sqe& entry = NextEntry(i);
+  constexpr int kNotOpened = INT32_MIN;
+  for (std::size_t i = 0; i < count; ++i) results[i] = kNotOpened;
+  RunBatches(
+      count,
+      [&](io_uring_sqe& entry, std::size_t i) {
         entry.opcode = IORING_OP_OPENAT;
         entry.fd = AT_FDCWD;
         entry.addr = reinterpret_cast<std::uintptr_t>(names[i]);
         entry.open_flags = kListedOpenFlags;
-      }
-      SubmitAndReap(static_cast<unsigned>(end - start),
-                    [&](std::size_t index, int result) { results[index] = result; });
-    }
-  }
+      },
+      [&](std::size_t i, int result) { results[i] = result; });
   for (std::size_t i = 0; i < count; ++i) {
-    if (results[i] != static_cast<int>(INT32_MIN)) continue;
+    if (results[i] != kNotOpened) continue;
     int fd = open(names[i], kListedOpenFlags);
     results[i] = fd >= 0 ? fd : -errno;
   }
@@ -175,21 +188,16 @@ void OpenMany(const char* const* names, std::size_t count, int* results) {
 void ReadHeadsMany(const int* fds, std::size_t count, unsigned char* const* buffers,
                    std::size_t length, long* results) {
   for (std::size_t i = 0; i < count; ++i) results[i] = kNotDone;
-  if (count > 1 && RingReady()) {
-    for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
-      const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
-      for (std::size_t i = start; i < end; ++i) {
-        io_uring_sqe& entry = NextEntry(i);
+  RunBatches(
+      count,
+      [&](io_uring_sqe& entry, std::size_t i) {
         entry.opcode = IORING_OP_READ;
         entry.fd = fds[i];
         entry.addr = reinterpret_cast<std::uintptr_t>(buffers[i]);
         entry.len = static_cast<std::uint32_t>(length);
         entry.off = 0;
-      }
-      SubmitAndReap(static_cast<unsigned>(end - start),
-                    [&](std::size_t index, int result) { results[index] = result; });
-    }
-  }
+      },
+      [&](std::size_t i, int result) { results[i] = result; });
   for (std::size_t i = 0; i < count; ++i) {
     if (results[i] != kNotDone) continue;
     ssize_t got;
@@ -201,19 +209,13 @@ void ReadHeadsMany(const int* fds, std::size_t count, unsigned char* const* buff
 }
 
 void CloseMany(const int* fds, std::size_t count) {
-  std::size_t done = 0;
-  if (count > 1 && RingReady()) {
-    for (std::size_t start = 0; start < count && state == State::Ready; start += kRingEntries) {
-      const std::size_t end = count - start > kRingEntries ? start + kRingEntries : count;
-      for (std::size_t i = start; i < end; ++i) {
-        io_uring_sqe& entry = NextEntry(i);
+  const std::size_t done = RunBatches(
+      count,
+      [&](io_uring_sqe& entry, std::size_t i) {
         entry.opcode = IORING_OP_CLOSE;
         entry.fd = fds[i];
-      }
-      SubmitAndReap(static_cast<unsigned>(end - start), [&](std::size_t, int) {});
-      if (state == State::Ready) done = end;
-    }
-  }
+      },
+      [](std::size_t, int) {});
   // After a failed ring, closing again what it may have closed gives EBADF
   // at worst: no descriptor is opened meanwhile.
   for (std::size_t i = done; i < count; ++i) close(fds[i]);
