@@ -244,7 +244,7 @@ TEST(BufferText, EightAndSixteenBitStrings) {
 TEST(FindInBuffer, FirstPlaceOfTheWholePattern) {
   std::mt19937 random(99);
   for (int n = 0; n < 20000; ++n) {
-    std::string buffer(random() % 40, '\0');
+    std::string buffer(random() % 100, '\0');
     for (char& c : buffer) c = "ab\0c"[random() % 4];
     std::string pattern(random() % 5, '\0');
     for (char& c : pattern) c = "ab\0c"[random() % 4];
