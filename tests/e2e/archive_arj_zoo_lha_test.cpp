@@ -24,9 +24,7 @@ const std::string kRule = "-----------------------------------------------------
 const std::string kTotalsRule = "    ---------------------------------------------------";
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/archive/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("archive/" + name);
 }
 
 // The name column of a file name of at most 8.3 characters.
@@ -65,13 +63,7 @@ std::string EnglishOf(std::string text) {
       {" Dateien ", " Files   "},
       {"%  Größe: ", "%  Sizes: "},
   };
-  for (const auto& [german, english] : kTexts) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kTexts);
 }
 
 // Member lines as MemberLine prints them, each behind a line end.

@@ -25,12 +25,7 @@ const std::string kSummaryRule =
     "-------------------------------------------------------------------\r\n";
 const std::string kTotalsRule = "    ---------------------------------------------------";
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/archive/" + name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty()) ADD_FAILURE() << "fixture missing: " << name;
-  return bytes;
-}
+std::string Fixture(const std::string& name) { return ReadFixture("archive/" + name); }
 
 // ---------------------------------------------------------------------------
 // Builders for the formats no packaged tool writes.
@@ -180,13 +175,7 @@ std::string EnglishOf(std::string text) {
       {" Dateien ", " Files   "},   {"%  Größe: ", "%  Sizes: "},
       {"DOS-Fehler: Lesefehler von Diskette/Platte", "DOS-Error: (Nr.100)"},
   };
-  for (const auto& [german, english] : kTexts) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kTexts);
 }
 
 struct LineCase {

@@ -47,10 +47,7 @@ inline std::string ReportAfterName(const std::string& out) {
 }
 
 // A file of tests/fixtures, whole.
-inline std::string FixtureBytes(const std::string& relative) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/" + relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+inline std::string FixtureBytes(const std::string& relative) { return ReadFixture(relative); }
 
 inline void ExpectReportInBothEditions(const DocCase& docCase) {
   TempTree tree;

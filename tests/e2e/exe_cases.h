@@ -37,9 +37,7 @@ inline std::ostream& operator<<(std::ostream& out, const ExeCase& c) { return ou
 
 // A file of tests/fixtures/exe.
 inline std::string ExeFixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/exe/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("exe/" + name);
 }
 
 inline const std::string kExeNameColumn = "a       .bin";
@@ -64,13 +62,7 @@ inline std::string EnglishOfExe(std::string text) {
       {" Binär -", " Binary -"},    {" Länge:", " Len:"},
       {"Min.LadeGröße:", "Min.Loadsize:"}, {"Unbek.Dateiart:", "Unknown filetype:"},
   };
-  for (const auto& [german, english] : kWords) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kWords);
 }
 
 // Runs the case in both editions and compares the whole output of the file

@@ -17,9 +17,7 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 std::string ArchiveFixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/archive/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("archive/" + name);
 }
 
 // A DOS header up to the relocation table offset (28 bytes):

@@ -38,7 +38,7 @@ inline std::string FileResult(const std::string& out) {
 // The English edition's form of a German result: the texts in which the
 // editions differ for these formats, everywhere in the result.
 inline std::string EnglishOf(std::string text) {
-  static const std::pair<std::string_view, std::string_view> kTexts[] = {
+  static const std::pair<std::string, std::string> kTexts[] = {
       {" Grafik - Animation - COREL!Move-Bibliothek", " Graphics - Animation - COREL!Move-Biblioth"},
       {" Grafik", " Graphics"},
       {" Geräusch", " Sound"},
@@ -53,13 +53,7 @@ inline std::string EnglishOf(std::string text) {
       {" Binär -", " Binary -"},
       {"DOS-Fehler: Lesefehler von Diskette/Platte ", "DOS-Error: (Nr.100) "},
   };
-  for (const auto& [german, english] : kTexts) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kTexts);
 }
 
 // A file, the options of the run, and what both editions print for it.
@@ -102,9 +96,7 @@ inline void ExpectBothEditions(const MediaCase& c) {
 
 // A file of the media fixtures, made by the tools named in their README.
 inline std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/media/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("media/" + name);
 }
 
 // --- PCX, BMP, Targa, icons, PIF ---------------------------------------

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "e2e/fuzz_seeds.h"
 
@@ -236,6 +239,21 @@ Bytes& Bytes::At(std::size_t offset, std::string_view bytes) {
   if (data.size() < offset + bytes.size()) data.resize(offset + bytes.size(), '\0');
   data.replace(offset, bytes.size(), bytes);
   return *this;
+}
+
+std::string ReadFixture(const std::string& relative) {
+  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/" + relative, std::ios::binary);
+  EXPECT_TRUE(in.good()) << relative;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReplaceEach(std::string text, std::span<const std::pair<std::string, std::string>> pairs) {
+  for (const auto& [from, to] : pairs) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  }
+  return text;
 }
 
 std::string Cp850(std::string_view utf8) {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kavelin::e2e {
@@ -93,6 +95,14 @@ struct Bytes {
 
 // Code page 850 form of a UTF-8 literal (for expected output).
 std::string Cp850(std::string_view utf8);
+
+// The bytes of tests/fixtures/<relative>; a missing file fails the test.
+std::string ReadFixture(const std::string& relative);
+
+// The text with every occurrence of each first text replaced by its second,
+// pair by pair in the order given: the German lines of a test case turned
+// into the English edition's.
+std::string ReplaceEach(std::string text, std::span<const std::pair<std::string, std::string>> pairs);
 
 // The lines of the opening: an empty line, the banner, an empty line.
 std::string Opening(const std::string& program);

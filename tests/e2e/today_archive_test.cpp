@@ -28,9 +28,7 @@ const std::string kSummaryRule =
 const std::string kMemberRule = "\r\n    ---------------------------------------------------";
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/today-archive/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("today-archive/" + name);
 }
 
 // What the run printed for a.bin: from behind its name column up to the
@@ -63,13 +61,7 @@ std::string EnglishOf(std::string text) {
       {" Liste abgebrochen (zu groß)", " Listing stopped (too large)"},
       {" verschlüsselt", " encrypted"},
   };
-  for (const auto& [german, english] : kWords) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kWords);
 }
 
 std::string Member(const std::string& sizes, const std::string& name) {

@@ -23,7 +23,7 @@ using namespace std::string_view_literals;
 
 // The English form of a German result of today's formats.
 std::string TodayEnglish(std::string text) {
-  static const std::pair<std::string_view, std::string_view> kTexts[] = {
+  static const std::pair<std::string, std::string> kTexts[] = {
       {" Grafik", " Graphics"}, {" Geräusch", " Sound"}, {" Daten -", " Data -"},
       {" Filmchen -", " Movie -"}, {" Zeichensatz -", " Font -"},
       {" Abtastr.:", " Samplerate:"}, {" Dauer:", " Length:"}, {" Bit ", " bit "},
@@ -40,13 +40,7 @@ std::string TodayEnglish(std::string text) {
       {" Byte,", " bytes,"}, {"Unbek.Dateiart:", "Unknown filetype:"}, {" Länge:", " Len:"},
       {" Binär -", " Binary -"},
   };
-  for (const auto& [german, english] : kTexts) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kTexts);
 }
 
 // --- builders --------------------------------------------------------------
@@ -338,9 +332,7 @@ TEST_P(TodayDamaged, WalkEnds) { ExpectBothEditions(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Today, TodayDamaged, ::testing::ValuesIn(DamagedCases()), CaseName);
 
 std::string TodayFixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/today/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("today/" + name);
 }
 
 // Every fixture cut short at many lengths: one line each, and the run ends.

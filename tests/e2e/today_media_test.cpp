@@ -26,9 +26,7 @@ namespace {
 const std::string kNameColumn = "a       .bin";
 
 std::string TodayFixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/today/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("today/" + name);
 }
 
 // The bytes behind the name column on the line of a.bin, without its end.

@@ -24,9 +24,7 @@ namespace {
 const std::string kNameColumn = "a       .bin";
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/today-program/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("today-program/" + name);
 }
 
 // The bytes behind the name column on the line of a.bin.
@@ -56,13 +54,7 @@ std::string EnglishOf(std::string text) {
       {"Unbek.Dateiart:", "Unknown filetype:"},
       {" Binär -", " Binary -"},
   };
-  for (const auto& [german, english] : kWords) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kWords);
 }
 
 struct ProgramCase {

@@ -23,9 +23,7 @@ const std::string kSummaryRule =
 const std::string kMemberRule = "\r\n    ---------------------------------------------------";
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(KAVELIN_FIXTURES) + "/archive/" + name, std::ios::binary);
-  EXPECT_TRUE(in.good()) << name;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadFixture("archive/" + name);
 }
 
 // What the run printed for a.bin: from behind its name column up to the
@@ -48,13 +46,7 @@ std::string EnglishOf(std::string text) {
       {"DOS-Fehler: Lesefehler von Diskette/Platte", "DOS-Error: (Nr.100)"},
       {" Binär -", " Binary -"},
   };
-  for (const auto& [german, english] : kWords) {
-    for (std::size_t at = text.find(german); at != std::string::npos;
-         at = text.find(german, at + english.size())) {
-      text.replace(at, german.size(), english);
-    }
-  }
-  return text;
+  return ReplaceEach(std::move(text), kWords);
 }
 
 // A member line as the listers print it.
