@@ -44,9 +44,11 @@ bool SetUpRing() {
   std::memset(&params, 0, sizeof params);
   long fd = syscall(__NR_io_uring_setup, kRingEntries, &params);
   if (fd < 0) return false;
-  // One mapping for both queues where the kernel allows it (5.4 and later);
-  // the submission entries are a mapping of their own.
-  if ((params.features & IORING_FEAT_SINGLE_MMAP) == 0 || params.sq_entries < kRingEntries) {
+  // One mapping for both queues (5.4 and later); the submission entries are
+  // a mapping of their own. Kernels from 5.12 on (native workers) know
+  // every operation used here: older ones are left to single calls.
+  if ((params.features & IORING_FEAT_SINGLE_MMAP) == 0 ||
+      (params.features & IORING_FEAT_NATIVE_WORKERS) == 0 || params.sq_entries < kRingEntries) {
     close(static_cast<int>(fd));
     return false;
   }
@@ -209,13 +211,17 @@ void ReadHeadsMany(const int* fds, std::size_t count, unsigned char* const* buff
 }
 
 void CloseMany(const int* fds, std::size_t count) {
+  // A close the ring refused (other than for a descriptor that is not open)
+  // is made with a call of its own: no descriptor may stay open.
   const std::size_t done = RunBatches(
       count,
       [&](io_uring_sqe& entry, std::size_t i) {
         entry.opcode = IORING_OP_CLOSE;
         entry.fd = fds[i];
       },
-      [](std::size_t, int) {});
+      [&](std::size_t i, int result) {
+        if (result < 0 && result != -EBADF) close(fds[i]);
+      });
   // After a failed ring, closing again what it may have closed gives EBADF
   // at worst: no descriptor is opened meanwhile.
   for (std::size_t i = done; i < count; ++i) close(fds[i]);
