@@ -15,6 +15,8 @@ namespace kavelin::platform {
 
 namespace {
 
+// Not through a link: the directory said the entry is a file. Without
+// O_NONBLOCK a FIFO put in its place meanwhile would hold the run.
 constexpr int kListedOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
 // Entries of the submission queue: batches are cut to this size.
 constexpr unsigned kRingEntries = 128;

@@ -1,6 +1,5 @@
 #include "platform/directory.h"
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -147,7 +146,8 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
 
 namespace {
 
-// DescribeListed once the open is done: opened is the descriptor or -errno.
+// Describes a listed entry once its open is done: opened is the descriptor,
+// or -errno (also when it was not to be opened).
 bool DescribeOpened(FoundEntry& entry, int opened, int& fd) {
   fd = -1;
   if (opened >= 0) {
@@ -167,14 +167,6 @@ bool DescribeOpened(FoundEntry& entry, int opened, int& fd) {
 }
 
 }  // namespace
-
-bool DescribeListed(FoundEntry& entry, bool open, int& fd) {
-  // Not through a link: the directory said the entry is a file. Without
-  // O_NONBLOCK a FIFO put in its place meanwhile would hold the run.
-  int opened = -1;
-  if (open) OpenMany(std::array<const char*, 1>{entry.name.c_str()}.data(), 1, &opened);
-  return DescribeOpened(entry, opened, fd);
-}
 
 void DescribeListedMany(std::vector<ListedRequest>& requests) {
   std::vector<const char*> names;

@@ -62,7 +62,7 @@ struct DirectoryMark;
 // kNoMoreFiles when it was read to its end, otherwise the error code (the
 // entries read before the failure stay). Without describeFiles, the entries
 // that the directory itself marks as regular files keep only their names
-// (described false), for DescribeListed. Without describeDirectories, those
+// (described false), for DescribeListedMany. Without describeDirectories, those
 // it marks as directories are known by that and their names alone: no
 // read-only attribute, device 0.
 int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries,
@@ -72,18 +72,14 @@ int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries
 int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
                   bool describeFiles, bool describeDirectories);
 
-// Describes an entry that ReadDirectory left undescribed; the directory read
-// must be the current one. With open, the file is described through a
+// Describes entries that ReadDirectory left undescribed; the directory read
+// must be the current one. The opens of the requests with open are handed
+// to the kernel together (batch_io.h): such a file is described through a
 // descriptor opened for reading (as OpenReadOnly opens), which stays open in
 // fd when the file is a regular file that is not empty, so that it need not
 // be looked up and opened again; otherwise, or when it cannot be opened, it
-// is described by its name and fd is -1. False when the entry vanished.
-bool DescribeListed(FoundEntry& entry, bool open, int& fd);
-
-// DescribeListed for many entries of the current directory at once (the
-// opens handed to the kernel together, batch_io.h). Each request gets what
-// DescribeListed would give it: present (false when the entry vanished) and
-// fd.
+// is described by its name and fd is -1. present is false when the entry
+// vanished.
 struct ListedRequest {
   FoundEntry* entry = nullptr;
   bool open = false;
@@ -92,7 +88,7 @@ struct ListedRequest {
 };
 void DescribeListedMany(std::vector<ListedRequest>& requests);
 
-// Closes a descriptor that DescribeListed kept open (-1: nothing).
+// Closes a descriptor that DescribeListedMany kept open (-1: nothing).
 void CloseListedFile(int fd);
 
 // True when a search with the mask finds an entry with these attributes.

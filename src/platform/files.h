@@ -43,7 +43,7 @@ void SetReadAhead(bool on);
 int OpenReadOnly(const std::string& name, FileHandle& file);
 
 // Takes a descriptor of a regular file of the given size, opened for
-// reading as OpenReadOnly opens (DescribeListed), as the open file.
+// reading as OpenReadOnly opens (DescribeListedMany), as the open file.
 void AdoptFile(FileHandle& file, int fd, std::int64_t size);
 
 // Reads the first bytes of these open regular files (as listed: the sizes
