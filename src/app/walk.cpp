@@ -304,6 +304,7 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
   for (std::size_t start = 0; start < listing.entries.size(); start += kBatch) {
     const std::size_t end = std::min(listing.entries.size(), start + kBatch);
     requests.clear();
+    int opening = 0;
     for (std::size_t i = start; i < end; ++i) {
       platform::FoundEntry& found = listing.entries[i];
       taken[i - start] = 0;
@@ -312,8 +313,8 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
       if (found.described) continue;
       platform::ListedRequest request;
       request.entry = &found;
-      request.open = taken[i - start] == 1 && keptFiles < KeptFilesLimit();
-      if (request.open) ++keptFiles;  // given back below when it stays closed
+      request.open = taken[i - start] == 1 && keptFiles + opening < KeptFilesLimit();
+      opening += request.open;
       requests.push_back(request);
     }
     platform::DescribeListedMany(requests);
@@ -325,12 +326,12 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
       int fd = -1;
       if (described < requests.size() && requests[described].entry == &found) {
         const platform::ListedRequest& request = requests[described++];
-        if (request.open && request.fd < 0) --keptFiles;
         if (!request.present) {
           vanished = true;  // the summary must not count it either
           continue;
         }
         fd = request.fd;
+        if (fd >= 0) ++keptFiles;
       }
       if (!platform::MaskFinds(kFileMask, found.attr)) continue;  // a directory after all
       if (taken[i - start] != 1) {
