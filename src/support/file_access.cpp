@@ -8,7 +8,6 @@
 // return 0 for them, and ReadStringAt fills them with zero bytes.
 #include "support/file_access.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -246,34 +245,9 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
     // the scan after this byte.
     if (TakeIoError() != 0) stopped = true;
     take(byte);
-    // The rest of a block of 8-bit characters: no read, so no error. Once
-    // started, a run of printable bytes within the scan limit is taken in
-    // a tight loop (as take would take it), the rest byte by byte.
+    // The rest of a block of 8-bit characters: no read, so no error.
     if (!wide) {
       while (!stopped && length < longest && blockPosition < blockLength) {
-        if (started) {
-          const int room = std::min<std::int64_t>(
-              {static_cast<std::int64_t>(blockLength - blockPosition),
-               static_cast<std::int64_t>(longest - length), scanLimit - counter + 1});
-          int i = 0;
-          bool blank = previousBlank;
-          std::size_t at = length;
-          for (; i < room; ++i) {
-            const unsigned char byte = block[blockPosition + i];
-            if (byte < 0x20) break;
-            const bool isBlank = byte == ' ';
-            text[at] = static_cast<char>(byte);
-            at += !(isBlank && blank);
-            blank = isBlank;
-          }
-          if (i > 0) {
-            length = at;
-            previousBlank = blank;
-            counter += i;
-            blockPosition += i;
-            continue;
-          }
-        }
         take(block[blockPosition++]);
       }
     }
