@@ -8,13 +8,8 @@
 // return 0 for them, and ReadStringAt fills them with zero bytes.
 #include "support/file_access.h"
 
-#include <bit>
 #include <cstring>
 #include <limits>
-
-#if defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 #include "run/run_state.h"
 #include "support/io_error.h"
@@ -288,35 +283,12 @@ int FindInBuffer(const unsigned char* buffer, int length, std::string_view patte
   if (length < 0 || pattern.size() > static_cast<std::size_t>(length)) return -1;
   if (pattern.empty()) return 0;
   // A pattern that ends exactly at the end of the buffer counts as well.
-  // The notice search runs over every file that no signature knows, through
-  // hundreds of kilobytes: the places where the first two bytes stand are
-  // found 16 at a time, and only they are compared in full.
+  // The notice search runs over every file that no signature knows, so the
+  // candidates for the first byte are found with memchr and only they are
+  // compared in full.
   const unsigned char first = static_cast<unsigned char>(pattern[0]);
-  const std::size_t places = static_cast<std::size_t>(length) - pattern.size() + 1;
-  std::size_t from = 0;
-#if defined(__x86_64__)
-  if (pattern.size() > 1) {
-    const __m128i firsts = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i seconds = _mm_set1_epi8(pattern[1]);
-    // Each step loads 17 bytes: from + 16 and the byte behind.
-    for (; from < places && from + 17 <= static_cast<std::size_t>(length); from += 16) {
-      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + from));
-      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer + from + 1));
-      auto pairs = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_and_si128(_mm_cmpeq_epi8(here, firsts), _mm_cmpeq_epi8(next, seconds))));
-      while (pairs != 0) {
-        const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(pairs));
-        pairs &= pairs - 1;
-        if (at >= places) return -1;
-        if (SameBytes(buffer + at + 2, pattern.data() + 2, pattern.size() - 2)) {
-          return static_cast<int>(at);
-        }
-      }
-    }
-  }
-#endif
-  const unsigned char* const end = buffer + places;
-  for (const unsigned char* at = buffer + from; at < end; ++at) {
+  const unsigned char* const end = buffer + (length - static_cast<int>(pattern.size())) + 1;
+  for (const unsigned char* at = buffer; at < end; ++at) {
     at = static_cast<const unsigned char*>(std::memchr(at, first, static_cast<std::size_t>(end - at)));
     if (at == nullptr) return -1;
     // The second byte first: most places of the first byte fail there.
