@@ -16,31 +16,18 @@
 #include <vector>
 
 #include "e2e/fuzz_seeds.h"
+#include "e2e/lister_cases.h"
 #include "e2e/run_program.h"
 #include "e2e/today_fixtures.h"
 
 namespace kavelin::e2e {
 namespace {
 
-const std::string kNameColumn = "a       .bin";
-const std::string kSummaryRule =
-    "\r\n-------------------------------------------------------------------\r\n";
-const std::string kMemberRule = "\r\n    ---------------------------------------------------";
 
 std::string Fixture(const std::string& name) {
   return ReadFixture("today-archive/" + name);
 }
 
-// What the run printed for a.bin: from behind its name column up to the
-// summary rule (member lines included); "<no line>" without such a line.
-std::string Listing(const std::string& out) {
-  const std::string start = "\r\n" + kNameColumn;
-  std::size_t begin = out.find(start);
-  if (begin == std::string::npos) return "<no line>";
-  begin += start.size();
-  std::size_t end = out.find(kSummaryRule, begin);
-  return out.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
 
 // The English form of a German listing.
 std::string EnglishOf(std::string text) {
@@ -63,20 +50,6 @@ std::string EnglishOf(std::string text) {
   };
   return ReplaceEach(std::move(text), kWords);
 }
-
-std::string Member(const std::string& sizes, const std::string& name) {
-  return "\r\n" + sizes + "   " + name;
-}
-
-struct ListerCase {
-  std::string name;
-  std::string bytes;
-  std::vector<std::string> options;
-  std::string german;  // in UTF-8; the English listing is EnglishOf (german)
-  int exitCode = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const ListerCase& c) { return out << c.name; }
 
 const std::string kNotes(1280, 'n');
 const std::vector<StoredMember> kPair = {{"NOTES.TXT", std::string(1280, 'n')},
@@ -321,30 +294,12 @@ std::vector<ListerCase> ListerCases() {
 
 class TodayArchiveRun : public ::testing::TestWithParam<ListerCase> {};
 
-TEST_P(TodayArchiveRun, ListsInBothEditions) {
-  const ListerCase& c = GetParam();
-  TempTree tree;
-  tree.Write("a.bin", c.bytes);
-  std::vector<std::string> args = c.options;
-  args.push_back("a.bin");
-  RunResult german = RunProgram(kGerman, args, tree.root);
-  EXPECT_EQ(Listing(german.out), Cp850(c.german));
-  EXPECT_EQ(german.exitCode, c.exitCode);
-  RunResult english = RunProgram(kEnglish, args, tree.root);
-  EXPECT_EQ(Listing(english.out), Cp850(EnglishOf(c.german)));
-  EXPECT_EQ(english.exitCode, c.exitCode);
-}
+TEST_P(TodayArchiveRun, ListsInBothEditions) { ExpectListingInBothEditions(GetParam(), EnglishOf); }
 
 INSTANTIATE_TEST_SUITE_P(TodayArchives, TodayArchiveRun, ::testing::ValuesIn(ListerCases()),
                          [](const ::testing::TestParamInfo<ListerCase>& info) {
                            return info.param.name;
                          });
-
-// The summary of a run over one archive.
-std::string Summary(const std::string& out) {
-  std::size_t at = out.find(kSummaryRule);
-  return at == std::string::npos ? "<no summary>" : out.substr(at + kSummaryRule.size());
-}
 
 // Today's archives count in the archive lines of the summary; damaged ones
 // and brief listings do not.

@@ -12,30 +12,17 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/lister_cases.h"
 #include "e2e/run_program.h"
 
 namespace kavelin::e2e {
 namespace {
 
-const std::string kNameColumn = "a       .bin";
-const std::string kSummaryRule =
-    "\r\n-------------------------------------------------------------------\r\n";
-const std::string kMemberRule = "\r\n    ---------------------------------------------------";
 
 std::string Fixture(const std::string& name) {
   return ReadFixture("archive/" + name);
 }
 
-// What the run printed for a.bin: from behind its name column up to the
-// summary rule (member lines included); "<no line>" without such a line.
-std::string Listing(const std::string& out) {
-  const std::string start = "\r\n" + kNameColumn;
-  std::size_t begin = out.find(start);
-  if (begin == std::string::npos) return "<no line>";
-  begin += start.size();
-  std::size_t end = out.find(kSummaryRule, begin);
-  return out.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
 
 // The English form of a German listing: the archive words differ.
 std::string EnglishOf(std::string text) {
@@ -48,21 +35,6 @@ std::string EnglishOf(std::string text) {
   };
   return ReplaceEach(std::move(text), kWords);
 }
-
-// A member line as the listers print it.
-std::string Member(const std::string& sizes, const std::string& name) {
-  return "\r\n" + sizes + "   " + name;
-}
-
-struct ListerCase {
-  std::string name;
-  std::string bytes;
-  std::vector<std::string> options;
-  std::string german;  // in UTF-8; the English listing is EnglishOf (german)
-  int exitCode = 0;
-};
-
-std::ostream& operator<<(std::ostream& out, const ListerCase& c) { return out << c.name; }
 
 // ---------------------------------------------------------------------------
 // Archives built byte by byte.
@@ -239,30 +211,12 @@ std::vector<ListerCase> ListerCases() {
 
 class ListerRun : public ::testing::TestWithParam<ListerCase> {};
 
-TEST_P(ListerRun, ListsInBothEditions) {
-  const ListerCase& c = GetParam();
-  TempTree tree;
-  tree.Write("a.bin", c.bytes);
-  std::vector<std::string> args = c.options;
-  args.push_back("a.bin");
-  RunResult german = RunProgram(kGerman, args, tree.root);
-  EXPECT_EQ(Listing(german.out), Cp850(c.german));
-  EXPECT_EQ(german.exitCode, c.exitCode);
-  RunResult english = RunProgram(kEnglish, args, tree.root);
-  EXPECT_EQ(Listing(english.out), Cp850(EnglishOf(c.german)));
-  EXPECT_EQ(english.exitCode, c.exitCode);
-}
+TEST_P(ListerRun, ListsInBothEditions) { ExpectListingInBothEditions(GetParam(), EnglishOf); }
 
 INSTANTIATE_TEST_SUITE_P(Listers, ListerRun, ::testing::ValuesIn(ListerCases()),
                          [](const ::testing::TestParamInfo<ListerCase>& info) {
                            return info.param.name;
                          });
-
-// The summary of a run over one archive: its sums enter the archive lines.
-std::string Summary(const std::string& out) {
-  std::size_t at = out.find(kSummaryRule);
-  return at == std::string::npos ? "<no summary>" : out.substr(at + kSummaryRule.size());
-}
 
 TEST(ListerSummary, ArchiveLinesInBothEditions) {
   TempTree tree;
