@@ -14,6 +14,7 @@
 #include "support/error_text.h"
 #include "support/io_error.h"
 #include "support/output.h"
+#include "support/text.h"
 #include "texts/texts.h"
 
 namespace kavelin::app {
@@ -21,6 +22,7 @@ namespace kavelin::app {
 namespace {
 
 using support::Write;
+using support::WithSeparator;
 
 // Search masks: the files of a directory (hidden and system ones too, no
 // directories); plain directories for the descent.
@@ -39,13 +41,6 @@ Text CurrentPath() {
   Text path = platform::CurrentDirectory(error);
   support::SetIoError(error);
   return path;
-}
-
-// The path with its separator, as a directory part ("/" stays "/").
-Text WithSeparator(std::string_view path) {
-  Text dir(path);
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
 }
 
 // What the walk of one file argument met, so that an argument that names

@@ -13,9 +13,12 @@
 #include "support/error_text.h"
 #include "support/io_error.h"
 #include "support/output.h"
+#include "support/text.h"
 #include "texts/texts.h"
 
 namespace kavelin::archive {
+
+using support::InDirectory;
 
 namespace {
 
@@ -56,14 +59,6 @@ struct Unpacking {
   Unpacking(const Unpacking&) = delete;
   Unpacking& operator=(const Unpacking&) = delete;
 };
-
-// "dir/name"; the root directory keeps its single "/".
-Text InDirectory(std::string_view dir, std::string_view name) {
-  Text path(dir);
-  if (path.empty() || path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 

@@ -180,6 +180,18 @@ Text PadLeft(std::string_view text, int width) {
   return result;
 }
 
+Text WithSeparator(std::string_view dir) {
+  Text path(dir);
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+Text InDirectory(std::string_view dir, std::string_view name) {
+  Text path = WithSeparator(dir);
+  path += name;
+  return path;
+}
+
 void UpperInPlace(Text& s) {
   for (char& c : s) {
     unsigned char byte = static_cast<unsigned char>(c);

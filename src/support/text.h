@@ -42,6 +42,11 @@ Text RealText(double value, int width, int decimals);
 // The text right-aligned in a field of width characters; never cut.
 Text PadLeft(std::string_view text, int width);
 
+// A directory path with the "/" that ends it ("" gives "/"), and a name in
+// the directory: dir/name with one "/" between them.
+Text WithSeparator(std::string_view dir);
+Text InDirectory(std::string_view dir, std::string_view name);
+
 // a-z and the code page 850 umlauts ä ö ü upper-cased; every other byte stays.
 void UpperInPlace(Text& s);
 Text UpperText(std::string_view s);
