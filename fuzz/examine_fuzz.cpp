@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "option_bits.h"
 #include "ident/examine_file.h"
 #include "ident/json_record.h"
 #include "platform/files.h"
@@ -131,28 +132,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fd < 0) abort();
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
   off_t fileSize = static_cast<off_t>(size);
-  if ((flags & 0x0800) != 0 && fileSize < kLargeSize) {
+  if ((flags & fuzz::kFuzzLargeFile) != 0 && fileSize < kLargeSize) {
     if (ftruncate(fd, kLargeSize) != 0) abort();
     fileSize = kLargeSize;
   }
   close(fd);
 
   run::runOptions = run::RunOptions{};
-  run::runOptions.searchNotices = (flags & 0x0001) != 0;
-  run::runOptions.fullInfo = (flags & 0x0002) == 0;
-  run::runOptions.verbose = (flags & 0x0004) != 0;
-  run::runOptions.listMembers = (flags & 0x0008) != 0;
-  run::runOptions.listStructure = (flags & 0x0010) != 0;
-  if ((flags & 0x0020) != 0) run::runOptions.lineWidth = 132;
-  if ((flags & 0x0040) != 0) {
+  run::runOptions.searchNotices = (flags & fuzz::kFuzzNotices) != 0;
+  run::runOptions.fullInfo = (flags & fuzz::kFuzzBrief) == 0;
+  run::runOptions.verbose = (flags & fuzz::kFuzzVerbose) != 0;
+  run::runOptions.listMembers = (flags & fuzz::kFuzzListMembers) != 0;
+  run::runOptions.listStructure = (flags & fuzz::kFuzzListStructure) != 0;
+  if ((flags & fuzz::kFuzzWideLines) != 0) run::runOptions.lineWidth = 132;
+  if ((flags & fuzz::kFuzzShowSize) != 0) {
     // -g: the size column, and 5 columns less for texts.
     run::runOptions.showSize = true;
     run::runOptions.lineWidth -= 5;
   }
-  run::runOptions.showModules = (flags & 0x0080) != 0;
-  run::runOptions.dumpOnly = (flags & 0x0100) != 0;
-  if ((flags & 0x0200) != 0) run::runOptions.helpDumpPrefix = WorkDirectory() + "/" + kDumpName + "/";
-  if ((flags & 0x0400) != 0) {
+  run::runOptions.showModules = (flags & fuzz::kFuzzModules) != 0;
+  run::runOptions.dumpOnly = (flags & fuzz::kFuzzDumpOnly) != 0;
+  if ((flags & fuzz::kFuzzHelpCopies) != 0) run::runOptions.helpDumpPrefix = WorkDirectory() + "/" + kDumpName + "/";
+  if ((flags & fuzz::kFuzzMemberFilter) != 0) {
     run::runOptions.listMembers = true;
     run::runOptions.memberFilter = "A";
   }
