@@ -178,7 +178,36 @@ void ApplyOptionGroup(std::string_view argument) {
   }
 }
 
+namespace {
+
+// The bounds of extraction, each "--name=VALUE": a count, seconds, or bytes
+// with an optional K, M, G or T (powers of 1024). 0 turns a bound off.
+struct LimitOption {
+  std::string_view name;
+  std::int64_t run::ExtractLimits::*field;
+};
+constexpr LimitOption kLimitOptions[] = {
+    {"--time-limit", &run::ExtractLimits::timeSeconds},
+    {"--file-size-limit", &run::ExtractLimits::fileBytes},
+    {"--extract-bytes-limit", &run::ExtractLimits::totalBytes},
+    {"--extract-files-limit", &run::ExtractLimits::totalFiles},
+    {"--unpacker-runs-limit", &run::ExtractLimits::runs},
+    {"--free-space-reserve", &run::ExtractLimits::reserveBytes},
+};
+
+}  // namespace
+
 bool ApplyLongOption(std::string_view argument) {
+  for (const LimitOption& option : kLimitOptions) {
+    if (!argument.starts_with(option.name) || argument.size() == option.name.size() ||
+        argument[option.name.size()] != '=') {
+      continue;
+    }
+    std::int64_t value = 0;
+    if (!support::ParseAmount(argument.substr(option.name.size() + 1), value)) WrongOption(argument);
+    runOptions.extractLimits.*option.field = value;
+    return true;
+  }
   if (argument == "--one-file-system") {
     runOptions.oneFileSystem = true;
     return true;

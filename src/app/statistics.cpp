@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "archive/extract.h"
 #include "ident/json_record.h"
 #include "platform/directory.h"
 #include "platform/process.h"
@@ -114,6 +115,9 @@ int RunSummary(int exitCode) {
   const bool summary = exitCode != kExitWrongOption && !noSummary;
   if (summary) WriteSummary();
   platform::ChangeDirectory(startDirectory);
+  // Nothing unpacked stays behind (but with -xb); what cannot be removed
+  // is an error of the run.
+  archive::EndExtraction();
   if (exitCode == kExitNormal && run::errorReported) {
     exitCode = kExitError;
   } else if (exitCode == kExitNormal && counters.unknownFiles > 0) {

@@ -253,11 +253,15 @@ void ReadListing(DirectoryListing& listing) {
   // are known by what the directory says of them, unless the walk must see
   // on which file system they lie.
   const bool describeDirectories = runOptions.oneFileSystem;
+  // In a tree an archive left, a link is only a link: what it leads to may
+  // be anybody's file and is not looked at.
+  const bool followLinks = unpackedTrees.empty();
   if (listing.source != nullptr) {
-    listing.status =
-        platform::ReadDirectory(*listing.source, listing.entries, false, describeDirectories);
+    listing.status = platform::ReadDirectory(*listing.source, listing.entries, false,
+                                             describeDirectories, followLinks);
   } else {
-    listing.status = platform::ReadDirectory("", listing.entries, false, describeDirectories);
+    listing.status =
+        platform::ReadDirectory("", listing.entries, false, describeDirectories, followLinks);
   }
   listing.read = true;
 }
@@ -512,7 +516,13 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
       ident::DirEntry dirEntry;
       dirEntry.name = entry.name;
       dirEntry.size = entry.size;
-      if (!unpackedTrees.empty()) dirEntry.shownPath = ShownPath(dir + entry.name);
+      if (!unpackedTrees.empty()) {
+        dirEntry.shownPath = ShownPath(dir + entry.name);
+        if (entry.viaLink) {
+          dirEntry.symbolicLink = true;
+          dirEntry.linkTarget = platform::LinkTarget(entry.name);
+        }
+      }
       dirEntry.fd = entry.fd;  // ExamineFile reads through it and closes it
       entry.fd = -1;
       // Not through a link, a file with a size is a regular file.
@@ -562,7 +572,10 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
   // The walk comes back from a subdirectory through a hold on this one,
   // never through "..": a subdirectory moved away meanwhile cannot lead it
   // out of the tree.
-  std::uint8_t mask = runOptions.walkHidden ? (kSubdirMask | platform::kAttrHidden) : kSubdirMask;
+  // An archive cannot hide a payload behind a dot: in a tree it left,
+  // hidden directories are entered too.
+  const bool hiddenToo = runOptions.walkHidden || !unpackedTrees.empty();
+  std::uint8_t mask = hiddenToo ? (kSubdirMask | platform::kAttrHidden) : kSubdirMask;
   for (const platform::FoundEntry& entry : listing.entries) {
     // A directory reached through a symbolic link is never entered: that
     // keeps the walk out of loops.

@@ -8,7 +8,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/remove_tree.h"
+#include "platform/run_directory.h"
 #include "run/run_state.h"
 #include "support/error_text.h"
 #include "support/io_error.h"
@@ -27,37 +28,31 @@ using support::Write;
 constexpr int kMaxTempNumber = 999;
 constexpr char kTempStem[] = "$KAVELIN.";
 constexpr char kConfigName[] = "Kavelin.cfg";
-// Every entry of a directory: read-only, hidden, system, directory, archive.
-constexpr std::uint8_t kEverything = 0x37;
 constexpr std::size_t kReadBlock = 4096;
+// A line of what an unpacker prints is cut here.
+constexpr std::size_t kOutputLineLimit = 4096;
 
 std::string configFileOverride;
 
 // Archives being unpacked around the current one.
 int extractDepth = 0;
 
-// The temporary directories of the extractions in progress, outermost
-// first. A run that ends in the middle (the abort key, a closed pipe as with
-// "kavelin -x * | head") takes them along, unless -xb keeps them.
-std::vector<Text> unpacking;
+// What the unpackers of the run have left so far, for the run's bounds.
+struct RunTally {
+  std::int64_t runs = 0;
+  std::int64_t files = 0;
+  std::int64_t bytes = 0;
+};
+RunTally runTally;
 
-void RemoveUnfinished() {
-  if (!run::runOptions.keepExtracted) {
-    for (auto it = unpacking.rbegin(); it != unpacking.rend(); ++it) platform::RemoveTree(*it);
-  }
-  unpacking.clear();
-}
-
-struct Unpacking {
-  explicit Unpacking(const Text& temp) {
-    static const bool registered =
-        std::atexit(RemoveUnfinished) == 0 && std::at_quick_exit(RemoveUnfinished) == 0;
-    (void)registered;
-    unpacking.push_back(temp);
-  }
-  ~Unpacking() { unpacking.pop_back(); }
-  Unpacking(const Unpacking&) = delete;
-  Unpacking& operator=(const Unpacking&) = delete;
+// The bounds in force: the command line, else Kavelin.cfg, else these.
+struct Limits {
+  std::int64_t timeSeconds = 600;
+  std::int64_t fileBytes = std::int64_t{16} << 30;
+  std::int64_t totalBytes = std::int64_t{64} << 30;
+  std::int64_t totalFiles = 1'000'000;
+  std::int64_t runs = 100'000;
+  std::int64_t reserveBytes = -1;  // 1 GiB, or 5 % of a smaller file system
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -82,15 +77,182 @@ Text TempBase() {
   return base;
 }
 
-// The directory is left as it was when a step fails; nothing more can be
-// done about it, and the walk goes on in the saved directory.
-void ReturnQuietly(const Text& saved) { platform::ChangeDirectory(saved); }
+// Every line of Kavelin.cfg, comments left out, handed to take until it
+// returns true. False when the file cannot be opened (that is reported).
+template <typename Take>
+bool ReadConfigLines(const std::string& fileName, Take take) {
+  platform::FileHandle file;
+  support::SetIoError(platform::OpenReadOnly(fileName, file));
+  if (support::ReportIoError("Configuration:" + fileName) != 0) return false;
+  Text pending;  // what was read and not yet taken as lines
+  std::vector<char> block(kReadBlock);
+  bool done = false;
+  bool atEnd = false;
+  auto offer = [&take](Text line) {
+    // Lines end with LF or CR LF; the last line counts without an end too.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == ';') return false;
+    return take(line);
+  };
+  while (!done && !atEnd) {
+    std::size_t got = 0;
+    atEnd = platform::ReadFile(file, block.data(), block.size(), got) != 0 || got == 0;
+    pending.append(block.data(), got);
+    std::size_t start = 0;
+    for (std::size_t end; !done && (end = pending.find('\n', start)) != Text::npos; start = end + 1) {
+      done = offer(pending.substr(start, end - start));
+    }
+    pending.erase(0, start);
+    if (!done && atEnd && !pending.empty()) done = offer(pending);
+  }
+  platform::CloseFile(file);
+  return true;
+}
+
+// The settings lines of Kavelin.cfg ("set NAME VALUE") for the bounds the
+// command line left open; read once, at the first archive.
+Limits ResolveLimits() {
+  static Limits limits;
+  static bool resolved = false;
+  if (resolved) return limits;
+  resolved = true;
+  struct Setting {
+    std::string_view name;
+    std::int64_t run::ExtractLimits::*given;
+    std::int64_t Limits::*value;
+  };
+  static constexpr Setting kSettings[] = {
+      {"time-limit", &run::ExtractLimits::timeSeconds, &Limits::timeSeconds},
+      {"file-size-limit", &run::ExtractLimits::fileBytes, &Limits::fileBytes},
+      {"extract-bytes-limit", &run::ExtractLimits::totalBytes, &Limits::totalBytes},
+      {"extract-files-limit", &run::ExtractLimits::totalFiles, &Limits::totalFiles},
+      {"unpacker-runs-limit", &run::ExtractLimits::runs, &Limits::runs},
+      {"free-space-reserve", &run::ExtractLimits::reserveBytes, &Limits::reserveBytes},
+  };
+  const std::string fileName = ConfigFileName();
+  if (!fileName.empty()) {
+    ReadConfigLines(fileName, [](const Text& line) {
+      std::string_view rest = TrimBlanks(line);
+      if (!rest.starts_with("set") || rest.size() < 4 || !IsBlank(rest[3])) return false;
+      rest = TrimBlanks(rest.substr(4));
+      for (const Setting& setting : kSettings) {
+        if (!rest.starts_with(setting.name) || rest.size() <= setting.name.size() ||
+            !IsBlank(rest[setting.name.size()])) {
+          continue;
+        }
+        std::int64_t value = 0;
+        if (support::ParseAmount(TrimBlanks(rest.substr(setting.name.size())), value)) {
+          limits.*setting.value = value;
+        } else {
+          support::WriteErrorLine(ConfigFileName() + ": wrong value: " + Text(TrimBlanks(line)));
+          run::errorReported = true;
+        }
+      }
+      return false;
+    });
+  }
+  const run::ExtractLimits& given = run::runOptions.extractLimits;
+  for (const Setting& setting : kSettings) {
+    if (given.*setting.given >= 0) limits.*setting.value = given.*setting.given;
+  }
+  return limits;
+}
+
+// A bound of the run that is reached: its text and figure, or nothing.
+bool RunLimitReached(const Limits& limits, std::string_view& text, std::int64_t& figure) {
+  if (limits.runs > 0 && runTally.runs >= limits.runs) {
+    text = texts::RunLimitRuns;
+    figure = limits.runs;
+  } else if (limits.totalFiles > 0 && runTally.files >= limits.totalFiles) {
+    text = texts::RunLimitFiles;
+    figure = limits.totalFiles;
+  } else if (limits.totalBytes > 0 && runTally.bytes >= limits.totalBytes) {
+    text = texts::RunLimitBytes;
+    figure = limits.totalBytes;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The archive's extension as the name of the link the unpacker gets, when
+// it is a plain one (letters and digits, up to 8): some unpackers add an
+// extension of their own to a name without one.
+Text LinkExtension(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name.size() - dot > 9) return Text();
+  for (char c : name.substr(dot + 1)) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!plain) return Text();
+  }
+  return Text(name.substr(dot));
+}
+
+// What an unpacker prints reaches the output a line at a time, through the
+// same masking of control bytes as every other line; under --json, where
+// standard output carries records only, standard error gets it.
+struct UnpackerOutput {
+  Text program;
+  Text line;
+
+  void Take(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c == '\n') {
+        Flush();
+      } else if (line.size() < kOutputLineLimit) {
+        line.push_back(c);
+      }
+    }
+  }
+  void Flush() {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (support::TextSilent()) {
+      support::WriteErrorLine(program + ": " + line);
+    } else {
+      Write(line);
+      support::WriteLine();
+    }
+    line.clear();
+  }
+  void End() {
+    if (!line.empty()) Flush();
+  }
+};
+
+void TakeOutput(void* context, std::string_view bytes) {
+  static_cast<UnpackerOutput*>(context)->Take(bytes);
+}
+
+// Tells of a bound reached: on its own line and on standard error; the run
+// then ends with exit code 2, as after any error.
+void TellStopped(std::string_view text, std::int64_t figure, std::string_view end,
+                 const Text& archive) {
+  Write(text);
+  Write(support::GroupedNumber(figure));
+  Write(end);
+  support::WriteLine();
+  support::WriteErrorLine(archive + ": extraction stopped at a bound");
+  run::errorReported = true;
+}
+
+void ReportLeftBehind(const std::vector<platform::RemoveFailure>& failures) {
+  for (const platform::RemoveFailure& failure : failures) {
+    support::SetIoError(platform::MapErrnoAt(failure.error, platform::ErrorSite::File, failure.path));
+    support::ReportIoError("Rm:" + failure.path);
+  }
+}
 
 }  // namespace
 
 std::string ConfigFileName() {
   if (!configFileOverride.empty()) return configFileOverride;
-  return InDirectory(platform::ProgramDirectory(), kConfigName);
+  const std::string own = platform::ProgramDirectory();
+  if (!own.empty()) return InDirectory(own, kConfigName);
+#ifdef KAVELIN_INSTALLED_CONFIG
+  // The system cannot tell where the program lies: the installed one.
+  if (platform::FileExists(KAVELIN_INSTALLED_CONFIG)) return KAVELIN_INSTALLED_CONFIG;
+#endif
+  return std::string();
 }
 
 void SetConfigFileName(std::string name) { configFileOverride = std::move(name); }
@@ -132,9 +294,16 @@ UnpackerCommand SplitConfigLine(std::string_view line, std::string_view archiveN
 }
 
 Text MakeTempDir() {
-  Text base = TempBase();
+  std::string privateDir;
+  if (int code = platform::MakeRunDirectory(TempBase(), privateDir); code != 0) {
+    support::SetIoError(code);
+    support::ReportIoError("md" + TempBase());
+    return Text();
+  }
+  // Nobody else can make a name in the private directory: the names in
+  // use are those of the extractions around this one (and of -xb).
   for (int n = 1; n <= kMaxTempNumber; ++n) {
-    Text name = InDirectory(base, kTempStem + support::IntText(n));
+    Text name = InDirectory(privateDir, kTempStem + support::IntText(n));
     int code = platform::MakePrivateDirectory(name);
     if (code == 0) return name;
     if (code == platform::kAlreadyExists) continue;
@@ -142,74 +311,26 @@ Text MakeTempDir() {
     support::ReportIoError("md" + name);
     return Text();
   }
-  return Text();  // all names in use: extraction is skipped without a word
+  return Text();
 }
 
 Text FindConfigLine(std::string_view lookupKey) {
-  std::string fileName = ConfigFileName();
-  platform::FileHandle file;
-  support::SetIoError(platform::OpenReadOnly(fileName, file));
-  if (support::ReportIoError("Configuration:" + fileName) != 0) return Text();
-
+  const std::string fileName = ConfigFileName();
+  if (fileName.empty()) return Text();
   const Text upperKey = support::UpperText(lookupKey);
-  // Lines end with LF or CR LF; the last line counts without an end too.
-  auto candidate = [&upperKey](Text line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    bool comment = !line.empty() && line.front() == ';';
-    return !comment && support::UpperText(line).find(upperKey) != Text::npos ? line : Text();
-  };
   Text found;
-  Text pending;  // what was read and not yet taken as lines
-  std::vector<char> block(kReadBlock);
-  bool atEnd = false;
-  while (found.empty() && !atEnd) {
-    std::size_t got = 0;
-    atEnd = platform::ReadFile(file, block.data(), block.size(), got) != 0 || got == 0;
-    pending.append(block.data(), got);
-    std::size_t start = 0;
-    for (std::size_t end; found.empty() && (end = pending.find('\n', start)) != Text::npos;
-         start = end + 1) {
-      found = candidate(pending.substr(start, end - start));
-    }
-    pending.erase(0, start);
-    if (found.empty() && atEnd && !pending.empty()) found = candidate(pending);
-  }
-  platform::CloseFile(file);
+  ReadConfigLines(fileName, [&](const Text& line) {
+    if (support::UpperText(line).find(upperKey) == Text::npos) return false;
+    found = line;
+    return true;
+  });
   return found;
 }
 
-void DeleteTree() {
-  int error = 0;
-  Text here = platform::CurrentDirectory(error);
-  if (error != 0) return;
+void DeleteTree(const Text& directory) { ReportLeftBehind(platform::RemoveTree(directory)); }
 
-  // The entries are gathered first, so that no directory stays open while
-  // the subdirectories are deleted.
-  std::vector<platform::FoundEntry> entries;
-  platform::DirSearch search;
-  platform::FoundEntry entry;
-  int status = platform::FindFirst("*.*", kEverything, search, entry);
-  while (status == platform::kFound) {
-    if (entry.name != "." && entry.name != "..") entries.push_back(entry);
-    status = platform::FindNext(search, entry);
-  }
-  platform::FindClose(search);
-
-  for (const platform::FoundEntry& found : entries) {
-    // A link to a directory is no directory here: it is removed, and what
-    // it points to is never touched.
-    bool directory = (found.attr & platform::kAttrDirectory) != 0 && !found.viaLink;
-    if (directory) {
-      if (platform::EnterOwnDirectory(found.name) == 0) DeleteTree();
-      support::SetIoError(platform::ChangeDirectory(here));
-      if (support::ReportIoError("ChDir:" + here) != 0) continue;
-      support::SetIoError(platform::RemoveDirectory(found.name));
-      support::ReportIoError("RmDir:" + found.name);
-    } else {
-      support::SetIoError(platform::DeleteFile(found.name));
-      support::ReportIoError("Rm:" + found.name);
-    }
-  }
+void EndExtraction() {
+  ReportLeftBehind(platform::EndRunDirectory());
 }
 
 void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
@@ -218,16 +339,47 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     support::AppendItem(info.note, ", ", texts::NestedTooDeep);
     return;
   }
+  // Without a Kavelin.cfg that the system leads to, nothing is unpacked:
+  // said once, on standard error.
+  if (ConfigFileName().empty()) {
+    static bool told = false;
+    if (!told) {
+      told = true;
+      support::WriteErrorLine(
+          "Kavelin.cfg: the program's own directory cannot be told (no /proc) and no installed "
+          "Kavelin.cfg was found; -x unpacks nothing");
+      run::errorReported = true;
+    }
+    return;
+  }
+  const Limits limits = ResolveLimits();
+  platform::KeepRunDirectory(run::runOptions.keepExtracted);
+  {
+    std::string_view text;
+    std::int64_t figure = 0;
+    if (RunLimitReached(limits, text, figure)) {
+      Text note(texts::RunLimitPrefix);
+      note += support::GroupedNumber(figure);
+      note += text;
+      support::AppendItem(info.note, ", ", note);
+      support::WriteErrorLine(info.dir + info.entry.name + ": not extracted, the run's limit of " +
+                              support::IntText(figure) + Text(text) + " was reached");
+      run::errorReported = true;
+      return;
+    }
+  }
   int error = 0;
   const Text saved = platform::CurrentDirectory(error);
   if (error != 0) return;  // there would be no way back
   const Text temp = MakeTempDir();
   if (temp.empty()) return;
-  Unpacking inProgress(temp);
 
   const Text lookupKey = Text(configKey) + "#";
   const Text line = FindConfigLine(lookupKey);
   const Text archiveName = InDirectory(saved, info.entry.name);
+  // The unpacker gets the archive under a name of ours beside its
+  // directory: no unpacker reads it as a pattern.
+  const Text handedName = temp + LinkExtension(info.entry.name);
   const Text tempName = InDirectory(temp, info.entry.name);
 
   if (line.find('!') == Text::npos) {
@@ -236,10 +388,14 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     Write(texts::ConfigBangMissing);
     Write(FillInNames(line, archiveName, tempName));
     support::WriteLine();
+  } else if (!platform::SameFile(info.file, archiveName)) {
+    // Another file stands under the archive's name now: it is not the one
+    // that was examined, and it is not handed over.
+    support::AppendItem(info.note, ", ", texts::ArchiveReplaced);
   } else {
-    UnpackerCommand command = SplitConfigLine(line, archiveName, tempName);
-    support::SetIoError(platform::ChangeDirectory(temp));
-    support::NoteIoError(info, "ChDir:" + temp);
+    UnpackerCommand command = SplitConfigLine(line, handedName, tempName);
+    support::SetIoError(platform::MakeLink(archiveName, handedName));
+    support::NoteIoError(info, "ln:" + handedName);
 
     support::TakeIoError();
     platform::CloseFile(info.file);
@@ -251,16 +407,50 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     Write(" ... ----");
     support::WriteLine();
 
-    // The unpacker writes to the same output and may ask the user: what was
-    // written comes first, and the terminal is in its normal state.
+    // What was written comes first; the keyboard stays watched meanwhile
+    // (the unpacker has no terminal), so Escape ends the run as ever.
     support::FlushOutput();
-    platform::KeyboardPause();
-    // Under --json standard output carries only records: what the unpacker
-    // says goes to standard error.
-    int code = platform::StartAndWait(command.program, command.arguments, temp,
-                                      support::TextSilent());
-    const platform::SystemFailure startFailure = platform::TakeLastFailure();
-    platform::KeyboardResume();
+    platform::ProgramBounds bounds;
+    bounds.timeLimitSeconds = static_cast<int>(std::min<std::int64_t>(limits.timeSeconds, 1 << 30));
+    bounds.fileSizeLimit = limits.fileBytes;
+    bounds.freeSpaceReserve = limits.reserveBytes;
+    bounds.freeInodeReserve = -1;
+    UnpackerOutput output{command.program, Text()};
+    ++runTally.runs;
+    const platform::ProgramRun started =
+        platform::RunProgram(command.program, command.arguments, temp, bounds, TakeOutput, &output,
+                             run::PollAbortKey);
+    output.End();
+    platform::DeleteFile(handedName);
+    platform::TreeTally tally;
+    if (started.startCode == 0) {
+      // Set-uid and set-gid bits go before anything is examined; what came
+      // out counts for the run's bounds.
+      tally = platform::SettleUnpackedTree(temp);
+      runTally.files += tally.files;
+      runTally.bytes += tally.bytes;
+    }
+    const Text shownArchive = info.dir + info.entry.name;
+    platform::ProgramEnd end = started.end;
+    // A file cut at the limit by the system, where the unpacker lived on.
+    if (end == platform::ProgramEnd::Ended && limits.fileBytes > 0 && tally.largest >= limits.fileBytes) {
+      end = platform::ProgramEnd::FileSizeLimit;
+    }
+    switch (end) {
+      case platform::ProgramEnd::TimeLimit:
+        TellStopped(texts::StoppedAtTime, limits.timeSeconds, texts::StoppedAtTimeEnd, shownArchive);
+        break;
+      case platform::ProgramEnd::FileSizeLimit:
+        TellStopped(texts::StoppedAtFileSize, limits.fileBytes, texts::StoppedAtFileSizeEnd,
+                    shownArchive);
+        break;
+      case platform::ProgramEnd::SpaceReserve:
+        TellStopped(texts::StoppedAtReserve, platform::ReserveBytes(temp, limits.reserveBytes),
+                    texts::StoppedAtReserveEnd, shownArchive);
+        break;
+      default:
+        break;
+    }
     support::FlushOutput();
     Write(texts::Extracted);
     support::WriteLine();
@@ -270,22 +460,25 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     support::SetIoError(platform::OpenReadOnly(info.entry.name, info.file));
     support::NoteIoError(info, "Reseting:" + info.entry.name);
 
-    if (code == 0) {
-      support::SetIoError(platform::ChangeDirectory(temp));
-      if (support::NoteIoError(info, temp) != 0) return;
-      ++extractDepth;
-      run::WalkUnpackedTree(InDirectory(temp, "*.*"), info.dir + info.entry.name);
-      --extractDepth;
+    if (started.startCode == 0) {
+      // An archive may have taken the owner's rights on its top directory
+      // away (a "./" entry): they are given back first.
+      support::SetIoError(platform::EnterOwnDirectory(temp));
+      if (support::NoteIoError(info, temp) == 0) {
+        ++extractDepth;
+        run::WalkUnpackedTree(InDirectory(temp, "*.*"), info.dir + info.entry.name);
+        --extractDepth;
+      }
     } else {
       Write(" -- Exec.-Error:");
-      Write(support::IntText(code));
+      Write(support::IntText(started.startCode));
       Write(" ");
       Write(command.program);
       Write(command.argumentText);
       support::WriteLine();
       // An error of the run: standard error tells it the Linux way.
       Text message = command.program + ": ";
-      message += startFailure.error != 0 ? std::strerror(startFailure.error) : "cannot be started";
+      message += started.startError != 0 ? std::strerror(started.startError) : "cannot be started";
       support::WriteErrorLine(message);
       run::errorReported = true;
     }
@@ -296,16 +489,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     Write(temp);
     Write(texts::DeletingTempEnd);
     support::WriteLine();
-    if (platform::EnterOwnDirectory(temp) != 0) {
-      ReturnQuietly(saved);
-      return;
-    }
-    DeleteTree();
-    support::SetIoError(platform::ChangeDirectory(".."));
-    if (support::ReportIoError("cd..:" + temp) == 0) {
-      support::SetIoError(platform::RemoveDirectory(temp));
-      support::ReportIoError("RmDir:" + temp);
-    }
+    DeleteTree(temp);
   }
 
   support::SetIoError(platform::ChangeDirectory(saved));

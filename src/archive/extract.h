@@ -29,8 +29,9 @@ constexpr int kMaxExtractDepth = 8;
 // unpacker runs and reopened: callers must not rely on its position.
 void ExtractArchive(ident::FileContext& info, std::string_view configKey);
 
-// Creates the next free "$KAVELIN.<n>" (n from 1 to 999) in $TMP, $TEMP or
-// /tmp. Returns its absolute name, or the empty text when none could be made.
+// Creates the next free "$KAVELIN.<n>" (n from 1 to 999) in the run's
+// private directory, which is made in $TMP, $TEMP or /tmp at the first call.
+// Returns its absolute name, or the empty text when none could be made.
 Text MakeTempDir();
 
 // The first line of the configuration file that is no comment (";" first)
@@ -38,12 +39,20 @@ Text MakeTempDir();
 // or the file cannot be read (that is reported).
 Text FindConfigLine(std::string_view lookupKey);
 
-// Deletes every file and subdirectory below the current directory. Symbolic
-// links are removed themselves and never followed.
-void DeleteTree();
+// Deletes the directory with every file and subdirectory in it, by
+// descriptors: symbolic links are removed themselves and never followed.
+// What cannot be removed is reported with its path.
+void DeleteTree(const Text& directory);
 
-// Where the configuration is read: Kavelin.cfg beside the program file,
-// unless another file was named (an empty name goes back to that).
+// The end of the run: an unpacker that still runs is ended, and the run's
+// private directory goes (unless -xb keeps it); what cannot be removed is
+// reported.
+void EndExtraction();
+
+// Where the configuration is read: Kavelin.cfg beside the program file as
+// the system tells where it lies, or the installed one when it cannot tell
+// (empty when there is none), unless another file was named (an empty name
+// goes back to that). Never a name relative to the current directory.
 std::string ConfigFileName();
 void SetConfigFileName(std::string name);
 

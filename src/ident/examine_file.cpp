@@ -169,7 +169,14 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
   const std::int64_t unknownBefore = run::counters.unknownFiles;
   const std::int64_t attributedBefore = unknownAttributed;
 
-  if (entry.size == 0) {
+  if (entry.symbolicLink) {
+    platform::CloseListedFile(info.entry.fd);
+    info.entry.fd = -1;
+    info.category = CatNoType;
+    info.description = texts::SymbolicLink;
+    info.quotedText = entry.linkTarget;
+    support::CutText(info.quotedText);
+  } else if (entry.size == 0) {
     // Never opened: an empty file (or a FIFO or device) has nothing to read.
     platform::CloseListedFile(info.entry.fd);
     info.entry.fd = -1;

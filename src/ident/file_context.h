@@ -45,6 +45,10 @@ struct DirEntry {
   // The walk found a regular file itself (no link) of this size: it is
   // opened without asking the system about it again.
   bool regularFile = false;
+  // A symbolic link in a tree that an archive left: never opened; its line
+  // tells the link and what it holds.
+  bool symbolicLink = false;
+  Text linkTarget;
 };
 
 struct FileContext {

@@ -85,7 +85,7 @@ void FillEntry(const struct stat& own, const struct stat& info, bool withTime, F
 // only when asked (that takes a conversion to local time). False when the
 // entry vanished meanwhile.
 bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEntry& entry,
-                   bool withTime = true) {
+                   bool withTime = true, bool followLinks = true) {
   struct stat own;
   if (fstatat(directory, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT || type != DT_DIR) return false;
@@ -98,7 +98,7 @@ bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEnt
     return true;
   }
   struct stat info = own;
-  if (S_ISLNK(own.st_mode)) {
+  if (S_ISLNK(own.st_mode) && followLinks) {
     struct stat target;
     // A broken link stays a file with the size of the link itself.
     if (fstatat(directory, name, &target, 0) == 0) info = target;
@@ -197,7 +197,7 @@ namespace {
 
 // Reads the directory open at fd from where it stands to its end.
 int ReadOpenDirectory(int fd, const std::string& shown, std::vector<FoundEntry>& entries,
-                      bool describeFiles, bool describeDirectories) {
+                      bool describeFiles, bool describeDirectories, bool followLinks) {
   // One reading at a time (each is read to its end before anything else
   // happens), so one buffer serves them all.
   alignas(8) static unsigned char buffer[32768];
@@ -226,7 +226,7 @@ int ReadOpenDirectory(int fd, const std::string& shown, std::vector<FoundEntry>&
         entries.push_back(std::move(entry));
         continue;
       }
-      if (DescribeEntry(fd, found->d_name, found->d_type, entry, false)) {
+      if (DescribeEntry(fd, found->d_name, found->d_type, entry, false, followLinks)) {
         entries.push_back(std::move(entry));
       }
     }
@@ -236,21 +236,23 @@ int ReadOpenDirectory(int fd, const std::string& shown, std::vector<FoundEntry>&
 }  // namespace
 
 int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries,
-                  bool describeFiles, bool describeDirectories) {
+                  bool describeFiles, bool describeDirectories, bool followLinks) {
   entries.clear();
   const std::string shown = directory.empty() ? std::string(".") : directory;
   int fd = open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, shown);
-  int status = ReadOpenDirectory(fd, shown, entries, describeFiles, describeDirectories);
+  int status = ReadOpenDirectory(fd, shown, entries, describeFiles, describeDirectories, followLinks);
   close(fd);
   return status;
 }
 
 int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
-                  bool describeFiles, bool describeDirectories) {
-  if (!current.readable) return ReadDirectory("", entries, describeFiles, describeDirectories);
+                  bool describeFiles, bool describeDirectories, bool followLinks) {
+  if (!current.readable) {
+    return ReadDirectory("", entries, describeFiles, describeDirectories, followLinks);
+  }
   entries.clear();
-  return ReadOpenDirectory(current.fd, ".", entries, describeFiles, describeDirectories);
+  return ReadOpenDirectory(current.fd, ".", entries, describeFiles, describeDirectories, followLinks);
 }
 
 int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& search,
@@ -464,7 +466,19 @@ void EmptyDirectory(int fd) {
 
 }  // namespace
 
-void RemoveTree(const std::string& path) {
+std::string LinkTarget(const std::string& name) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t length = readlink(name.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return std::string();
+    if (static_cast<std::size_t>(length) < buffer.size() || buffer.size() >= 65536) {
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
+    }
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+void RemoveTreeQuietly(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   fchmod(fd, S_IRWXU);

@@ -65,12 +65,15 @@ struct DirectoryMark;
 // (described false), for DescribeListedMany. Without describeDirectories, those
 // it marks as directories are known by that and their names alone: no
 // read-only attribute, device 0.
+// Without followLinks a symbolic link is described as itself: never a
+// directory, its size that of the link (viaLink stays true).
 int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries,
-                  bool describeFiles = true, bool describeDirectories = true);
+                  bool describeFiles = true, bool describeDirectories = true,
+                  bool followLinks = true);
 // The same for the current directory, read through the hold on it that
 // EnterDirectory gave (once), or opened anew when the hold cannot read it.
 int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
-                  bool describeFiles, bool describeDirectories);
+                  bool describeFiles, bool describeDirectories, bool followLinks = true);
 
 // Describes entries that ReadDirectory left undescribed; the directory read
 // must be the current one. The opens of the requests with open are handed
@@ -153,9 +156,12 @@ int RemoveDirectory(const std::string& path);
 // Deletes a file. A symbolic link is removed itself, whatever it points to.
 int DeleteFile(const std::string& name);
 
+// What the symbolic link of that name holds (empty when it is none).
+std::string LinkTarget(const std::string& name);
+
 // Deletes the directory with everything in it, without a word and without
 // following a symbolic link anywhere: for the way out of a run that ends
 // while an archive is unpacked.
-void RemoveTree(const std::string& path);
+void RemoveTreeQuietly(const std::string& path);
 
 }  // namespace kavelin::platform

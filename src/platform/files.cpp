@@ -303,4 +303,21 @@ int CloseFile(FileHandle& file) {
   return 0;
 }
 
+bool SameFile(const FileHandle& file, const std::string& name) {
+  struct stat open {};
+  struct stat named {};
+  return file.fd >= 0 && fstat(file.fd, &open) == 0 && stat(name.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool FileExists(const std::string& name) {
+  struct stat info {};
+  return lstat(name.c_str(), &info) == 0;
+}
+
+int MakeLink(const std::string& target, const std::string& name) {
+  if (symlink(target.c_str(), name.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::File, name);
+  return 0;
+}
+
 }  // namespace kavelin::platform

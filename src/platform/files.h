@@ -72,6 +72,16 @@ int OpenRegularFile(const std::string& name, std::int64_t size, FileHandle& file
 // process's limit, so that some stay for everything else.
 int OpenFilesToSpare();
 
+// True when the name leads to the open file itself (same device and inode).
+bool SameFile(const FileHandle& file, const std::string& name);
+
+// True when something of that name exists (a dangling link too).
+bool FileExists(const std::string& name);
+
+// Makes a symbolic link of the name that leads to target. Returns the
+// error code.
+int MakeLink(const std::string& target, const std::string& name);
+
 // Code of a positioning before the start of the file (OS/2 131, negated as
 // every code above 88).
 constexpr int kNegativeSeek = -131;

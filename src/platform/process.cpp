@@ -1,14 +1,22 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/auxv.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -23,19 +31,34 @@ void ExitProcess(int code) {
 }
 
 std::string ProgramDirectory() {
+  std::string path;
   std::vector<char> buffer(4096);
   for (;;) {
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return ".";  // no /proc: the current directory will do
+    if (length < 0) break;
     if (static_cast<std::size_t>(length) < buffer.size()) {
-      std::string path(buffer.data(), static_cast<std::size_t>(length));
-      std::size_t slash = path.rfind('/');
-      // The root keeps no "/" of its own: ProgramDirectory() + "/name".
-      return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+      path.assign(buffer.data(), static_cast<std::size_t>(length));
+      break;
     }
-    if (buffer.size() >= (1u << 20)) return ".";
+    if (buffer.size() >= (1u << 20)) break;
     buffer.resize(buffer.size() * 2);
   }
+  if (path.empty()) {
+    // Without /proc: the name the program was started by, when it is
+    // absolute, with every link resolved. Never a relative name: that
+    // would read as a place below the current directory.
+    const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (started != nullptr && started[0] == '/') {
+      if (char* resolved = realpath(started, nullptr)) {
+        path = resolved;
+        std::free(resolved);
+      }
+    }
+  }
+  std::size_t slash = path.rfind('/');
+  if (path.empty() || path[0] != '/' || slash == std::string::npos) return std::string();
+  // The root keeps no "/" of its own: ProgramDirectory() + "/name".
+  return path.substr(0, slash);
 }
 
 std::string EnvironmentText(const char* name) {
@@ -45,61 +68,302 @@ std::string EnvironmentText(const char* name) {
 
 namespace {
 
-// The keys that signal the whole foreground job: while the started program
-// runs they are meant for it alone.
-constexpr int kJobSignals[] = {SIGINT, SIGQUIT};
+// The process group of the program that runs now (0: none).
+volatile sig_atomic_t runningGroup = 0;
+
+constexpr int kWaitStepMs = 50;
+// Free space is asked for at most this often.
+constexpr std::int64_t kSpaceCheckMs = 100;
+// After the program ended, what is still in the pipe is read this long at
+// most (a process that left the group may hold the pipe open).
+constexpr int kDrainMs = 1000;
+
+std::int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The program's file: as named when it holds a "/", else the first
+// executable file of that name along the absolute directories of PATH.
+// errno-style result.
+int FindProgram(const std::string& program, std::string& path) {
+  if (program.find('/') != std::string::npos) {
+    path = program;
+    return 0;
+  }
+  if (program.empty()) return ENOENT;
+  const std::string fromEnvironment = EnvironmentText("PATH");
+  const std::string searchPath =
+      fromEnvironment.empty() ? std::string("/usr/local/bin:/usr/bin:/bin") : fromEnvironment;
+  int found = ENOENT;
+  std::size_t at = 0;
+  while (at <= searchPath.size()) {
+    std::size_t end = searchPath.find(':', at);
+    if (end == std::string::npos) end = searchPath.size();
+    // An empty or relative element would name a place below the directory
+    // being walked, where anybody's files lie: only absolute ones count.
+    const std::string_view dir = std::string_view(searchPath).substr(at, end - at);
+    at = end + 1;
+    if (dir.empty() || dir.front() != '/') continue;
+    std::string candidate(dir);
+    candidate += '/';
+    candidate += program;
+    struct stat info;
+    if (stat(candidate.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+      if (access(candidate.c_str(), X_OK) == 0) {
+        path = candidate;
+        return 0;
+      }
+      found = EACCES;
+    }
+  }
+  return found;
+}
+
+// The capabilities a program started as root keeps: reading and searching
+// every file, so that it can read the archive it is handed.
+bool KeptCapability(int capability) {
+  return capability == CAP_DAC_OVERRIDE || capability == CAP_DAC_READ_SEARCH;
+}
+
+[[noreturn]] void FailInChild(int report, int error) {
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void BecomeProgram(const char* path, char* const* argv, const char* directory,
+                                int input, int output, int report, std::int64_t fileSizeLimit) {
+  auto fail = [report](int error) { FailInChild(report, error); };
+  if (setsid() < 0) fail(errno);
+  if (chdir(directory) != 0) fail(errno);
+  if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+      dup2(output, STDERR_FILENO) < 0) {
+    fail(errno);
+  }
+  if (fileSizeLimit > 0) {
+    rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(errno);
+  }
+  // Signals the run handles or ignores take their default course again.
+  for (int number = 1; number < NSIG; ++number) {
+    if (number == SIGKILL || number == SIGSTOP) continue;
+    signal(number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (geteuid() == 0) {
+    for (int capability = 0; capability <= CAP_LAST_CAP; ++capability) {
+      if (!KeptCapability(capability) && prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0 &&
+          errno != EINVAL) {
+        fail(errno);
+      }
+    }
+  }
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) fail(errno);
+  execve(path, argv, environ);
+  FailInChild(report, errno);
+}
+
+void EndGroup(pid_t group) {
+  if (group <= 0) return;
+  kill(-group, SIGKILL);
+  kill(group, SIGKILL);
+}
+
+std::int64_t DefaultReserve(std::int64_t total, std::int64_t ceiling) {
+  return std::min(ceiling, total / 20);
+}
+
+// Below the reserve of free bytes or inodes on the file system of fd.
+bool BelowReserve(int fd, const ProgramBounds& bounds) {
+  if (bounds.freeSpaceReserve == 0 && bounds.freeInodeReserve == 0) return false;
+  struct statvfs info;
+  if (fstatvfs(fd, &info) != 0) return false;
+  const auto size = static_cast<std::int64_t>(info.f_blocks * info.f_frsize);
+  const auto freeBytes = static_cast<std::int64_t>(info.f_bavail * info.f_frsize);
+  std::int64_t reserve = bounds.freeSpaceReserve;
+  if (reserve < 0) reserve = DefaultReserve(size, std::int64_t{1} << 30);
+  if (reserve > 0 && freeBytes < reserve) return true;
+  // A file system without an inode count (f_files 0) has none to run out of.
+  if (info.f_files == 0) return false;
+  std::int64_t inodes = bounds.freeInodeReserve;
+  if (inodes < 0) inodes = DefaultReserve(static_cast<std::int64_t>(info.f_files), 10'000);
+  return inodes > 0 && static_cast<std::int64_t>(info.f_favail) < inodes;
+}
+
+int OpenPidFd(pid_t child) {
+#ifdef SYS_pidfd_open
+  long fd = syscall(SYS_pidfd_open, child, 0);
+  if (fd >= 0) {
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#else
+  (void)child;
+#endif
+  return -1;
+}
+
+// Reads what is in the pipe; false at its end (or on an error).
+bool ReadOutput(int fd, ProgramOutput output, void* context) {
+  char buffer[4096];
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      if (output != nullptr) output(context, std::string_view(buffer, static_cast<std::size_t>(got)));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 && errno == EAGAIN;
+  }
+}
 
 }  // namespace
 
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& directory, bool outputToErrors) {
+std::int64_t ReserveBytes(const std::string& directory, std::int64_t reserve) {
+  if (reserve >= 0) return reserve;
+  struct statvfs info;
+  if (statvfs(directory.c_str(), &info) != 0) return 0;
+  return DefaultReserve(static_cast<std::int64_t>(info.f_blocks * info.f_frsize), std::int64_t{1} << 30);
+}
+
+void EndRunningProgram() noexcept { EndGroup(static_cast<pid_t>(runningGroup)); }
+
+void StopRunningProgram() {
+  const auto child = static_cast<pid_t>(runningGroup);
+  if (child <= 0) return;
+  EndGroup(child);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  runningGroup = 0;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& directory, const ProgramBounds& bounds,
+                      ProgramOutput output, void* context, ProgramWait wait) {
+  ProgramRun run;
+  auto notStarted = [&run](int error) {
+    run.startError = error;
+    run.startCode = MapErrno(error, ErrorSite::File);
+    return run;
+  };
+  std::string path;
+  if (int error = FindProgram(program, path); error != 0) return notStarted(error);
+
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  if (outputToErrors) posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-
-  // The program gets the signal dispositions the run had before it began
-  // to ignore the job signals, and no blocked signals.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction saved[std::size(kJobSignals)];
-  sigset_t toDefault;
-  sigemptyset(&toDefault);
-  for (std::size_t i = 0; i < std::size(kJobSignals); ++i) {
-    sigaction(kJobSignals[i], &ignore, &saved[i]);
-    if (saved[i].sa_handler != SIG_IGN) sigaddset(&toDefault, kJobSignals[i]);
+  const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int place = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int pipeFds[2] = {-1, -1};
+  int reportFds[2] = {-1, -1};
+  auto closeAll = [&] {
+    for (int fd : {input, place, pipeFds[0], pipeFds[1], reportFds[0], reportFds[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  };
+  if (input < 0 || place < 0 || pipe2(pipeFds, O_CLOEXEC) != 0 ||
+      pipe2(reportFds, O_CLOEXEC) != 0) {
+    int error = errno;
+    closeAll();
+    return notStarted(error);
   }
-  sigset_t noneBlocked;
-  sigemptyset(&noneBlocked);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigdefault(&attributes, &toDefault);
-  posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  pid_t child = 0;
-  bool searchPath = program.find('/') == std::string::npos;
-  int failure = searchPath
-                    ? posix_spawnp(&child, program.c_str(), &actions, &attributes, argv.data(), environ)
-                    : posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-  if (failure == 0) {
+  if (BelowReserve(place, bounds)) {
+    closeAll();
+    run.end = ProgramEnd::SpaceReserve;
+    return run;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    BecomeProgram(path.c_str(), argv.data(), directory.c_str(), input, pipeFds[1], reportFds[1],
+                  bounds.fileSizeLimit);
+  }
+  if (child < 0) {
+    int error = errno;
+    closeAll();
+    return notStarted(error);
+  }
+  runningGroup = child;
+  close(pipeFds[1]);
+  pipeFds[1] = -1;
+  close(reportFds[1]);
+  reportFds[1] = -1;
+
+  // The report pipe closes at the exec; before it, the child tells why not.
+  int childError = 0;
+  ssize_t got;
+  do {
+    got = read(reportFds[0], &childError, sizeof childError);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof childError)) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    runningGroup = 0;
+    closeAll();
+    return notStarted(childError);
   }
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  for (std::size_t i = 0; i < std::size(kJobSignals); ++i) {
-    sigaction(kJobSignals[i], &saved[i], nullptr);
+
+  run.end = ProgramEnd::Ended;
+  fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+  const int pidFd = OpenPidFd(child);
+  const std::int64_t started = NowMs();
+  std::int64_t lastSpaceCheck = started;
+  bool pipeOpen = true;
+  int status = 0;
+  for (;;) {
+    pollfd watched[2];
+    nfds_t count = 0;
+    if (pipeOpen) watched[count++] = pollfd{pipeFds[0], POLLIN, 0};
+    if (pidFd >= 0) watched[count++] = pollfd{pidFd, POLLIN, 0};
+    int step = kWaitStepMs;
+    // Without a descriptor of the child its end is looked for often.
+    if (pidFd < 0 && !pipeOpen) step = 5;
+    poll(watched, count, step);
+    if (pipeOpen) pipeOpen = ReadOutput(pipeFds[0], output, context);
+
+    pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child) break;
+    const std::int64_t now = NowMs();
+    if (bounds.timeLimitSeconds > 0 && now - started >= bounds.timeLimitSeconds * std::int64_t{1000}) {
+      run.end = ProgramEnd::TimeLimit;
+    } else if (now - lastSpaceCheck >= kSpaceCheckMs) {
+      lastSpaceCheck = now;
+      if (BelowReserve(place, bounds)) run.end = ProgramEnd::SpaceReserve;
+    }
+    if (run.end != ProgramEnd::Ended) {
+      EndGroup(child);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    if (wait != nullptr) wait();
   }
-  return MapErrno(failure, ErrorSite::File);
+  // Whatever it left running in its group goes with it.
+  EndGroup(child);
+  runningGroup = 0;
+  if (run.end == ProgramEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+    run.end = ProgramEnd::FileSizeLimit;
+  }
+  const std::int64_t drainEnd = NowMs() + kDrainMs;
+  while (pipeOpen) {
+    pollfd watched{pipeFds[0], POLLIN, 0};
+    std::int64_t left = drainEnd - NowMs();
+    if (left <= 0) break;
+    poll(&watched, 1, static_cast<int>(left));
+    pipeOpen = ReadOutput(pipeFds[0], output, context);
+  }
+  if (pidFd >= 0) close(pidFd);
+  closeAll();
+  return run;
 }
 
 }  // namespace kavelin::platform

@@ -2,7 +2,9 @@
 // start of other programs.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavelin::platform {
@@ -10,24 +12,73 @@ namespace kavelin::platform {
 // Ends the process with the exit code (after the caller flushed its output).
 [[noreturn]] void ExitProcess(int code);
 
-// The directory of the running program file, without a final "/".
+// The directory of the running program file, without a final "/", as the
+// system tells it (absolute); empty when the system cannot tell.
 std::string ProgramDirectory();
 
 // The value of an environment variable; empty when it is not set.
 std::string EnvironmentText(const char* name);
 
-// Starts a program in the directory and waits for it to end. The program
-// gets its name as argument 0, then the arguments, each exactly as given (no
-// shell sees them); a name without "/" is looked for along PATH. It inherits
-// the environment, standard output and standard error; standard input is
-// /dev/null, so a question it asks reads an empty input. While it runs,
-// Ctrl+C and Ctrl+\ reach only the started program, as with system().
-// Returns 0 when the program was started (its own exit status is not
-// looked at), otherwise the error code: 2 when it does not exist, 5 when it
-// may not be run. With outputToErrors its standard output is the program's
-// standard error (standard output then carries records that nothing else
-// may enter).
-int StartAndWait(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& directory, bool outputToErrors = false);
+// How far a started program may go. A zero leaves that bound off.
+struct ProgramBounds {
+  int timeLimitSeconds = 0;         // wall time until its process group is ended
+  std::int64_t fileSizeLimit = 0;   // bytes of any one file it writes (RLIMIT_FSIZE)
+  // It is stopped when the free bytes or free inodes of the file system of
+  // its directory fall below these (below 0: the defaults, see
+  // ReserveBytes; for inodes 10,000 or 5 % of them, whichever is less).
+  std::int64_t freeSpaceReserve = 0;
+  std::int64_t freeInodeReserve = 0;
+};
+
+// The reserve of free bytes in force on the file system of the directory:
+// the given one, or for a value below 0 the default, 1 GiB or 5 % of the
+// file system's size, whichever is less.
+std::int64_t ReserveBytes(const std::string& directory, std::int64_t reserve);
+
+// How a started program ended.
+enum class ProgramEnd {
+  NotStarted,     // startCode tells why
+  Ended,          // by itself (its exit status is not looked at)
+  TimeLimit,      // ended by Kavelin at the time limit
+  FileSizeLimit,  // ended by the system when a file grew past the limit
+  SpaceReserve,   // ended by Kavelin when free space fell below the reserve
+};
+
+struct ProgramRun {
+  int startCode = 0;   // 0 when it was started, else the error code (2, 5, ...)
+  int startError = 0;  // errno of a start that failed
+  ProgramEnd end = ProgramEnd::NotStarted;
+};
+
+// Receives what the program prints, standard output and standard error
+// together, in pieces as they come.
+using ProgramOutput = void (*)(void* context, std::string_view bytes);
+// Called at least every 50 ms while the program runs (the keyboard is
+// looked at there; it may end the process, which ends the program first).
+using ProgramWait = void (*)();
+
+// Starts a program in the directory and waits for it to end, within the
+// bounds. The program gets its name as argument 0, then the arguments,
+// each exactly as given (no shell sees them); a name without "/" is looked
+// for along PATH. It runs in a session and process group of its own without
+// a controlling terminal, standard input from /dev/null, its output into a
+// pipe that Kavelin reads (so no question can hold the run and nothing it
+// prints reaches a terminal unmasked), and the environment of the run. Run
+// as root it keeps no capability but reading and searching everywhere: it
+// cannot give files away, make device nodes, set file flags, file
+// capabilities or trusted attributes, and gains nothing from set-uid
+// programs. When it ends, whatever it left running in its process group is
+// ended too. While it runs, a fatal signal or the end of the process ends
+// its process group first (EndRunningProgram).
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& directory, const ProgramBounds& bounds,
+                      ProgramOutput output, void* context, ProgramWait wait);
+
+// Ends the process group of the program that runs now, if any, at once.
+// Async-signal-safe.
+void EndRunningProgram() noexcept;
+
+// The same, waiting until it has ended: for the end of the run.
+void StopRunningProgram();
 
 }  // namespace kavelin::platform

@@ -13,6 +13,17 @@ namespace kavelin::run {
 
 using support::Text;
 
+// Bounds of extraction (-x): a value below 0 was not given on the command
+// line (Kavelin.cfg or the default then holds), 0 turns the bound off.
+struct ExtractLimits {
+  std::int64_t timeSeconds = -1;     // --time-limit: one unpacker run
+  std::int64_t fileBytes = -1;       // --file-size-limit: one unpacked file
+  std::int64_t totalBytes = -1;      // --extract-bytes-limit: all unpacked files of the run
+  std::int64_t totalFiles = -1;      // --extract-files-limit
+  std::int64_t runs = -1;            // --unpacker-runs-limit
+  std::int64_t reserveBytes = -1;    // --free-space-reserve of the file system unpacked to
+};
+
 struct RunOptions {
   bool recurse = false;        // -s
   bool fullInfo = true;        // -b turns it off
@@ -33,6 +44,7 @@ struct RunOptions {
   Text excludeFileText;        // -xf<text>, upper-cased
   bool oneFileSystem = false;  // --one-file-system: -s stays on each named directory's file system
   bool walkHidden = false;     // --hidden: -s enters hidden directories too
+  ExtractLimits extractLimits;
 };
 
 extern RunOptions runOptions;

@@ -35,6 +35,31 @@ Text TextIf(bool condition, std::string_view t) { return condition ? Text(t) : T
 
 Text IntText(std::int64_t value) { return std::to_string(value); }
 
+bool ParseAmount(std::string_view text, std::int64_t& value) {
+  constexpr std::int64_t kLargest = std::int64_t{1} << 62;
+  int shift = 0;
+  if (!text.empty()) {
+    switch (text.back()) {
+      case 'k': case 'K': shift = 10; break;
+      case 'm': case 'M': shift = 20; break;
+      case 'g': case 'G': shift = 30; break;
+      case 't': case 'T': shift = 40; break;
+      default: break;
+    }
+    if (shift != 0) text.remove_suffix(1);
+  }
+  if (text.empty()) return false;
+  std::int64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + (c - '0');
+    if (number > kLargest) return false;
+  }
+  if (number > (kLargest >> shift)) return false;
+  value = number << shift;
+  return true;
+}
+
 Text GroupedNumber(std::int64_t value) {
   // Built from the right: a "," goes in front of every third digit, the
   // first one included, and is removed from the end at last; 0 starts as

@@ -32,6 +32,10 @@ Text TextIf(bool condition, std::string_view t);
 
 // Decimal, "-" for negatives, no grouping.
 Text IntText(std::int64_t value);
+// A count or a size as typed in an option or a setting: decimal digits,
+// optionally followed by K, M, G or T (powers of 1024, either case). False
+// for anything else or a value beyond 2^62.
+bool ParseAmount(std::string_view text, std::int64_t& value);
 // Decimal with "," between groups of three digits: 1234567 gives 1,234,567.
 Text GroupedNumber(std::int64_t value);
 // GroupedNumber with blanks in front up to width characters; never cut.
