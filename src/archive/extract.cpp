@@ -362,8 +362,8 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       note += support::GroupedNumber(figure);
       note += text;
       support::AppendItem(info.note, ", ", note);
-      support::WriteErrorLine(info.dir + info.entry.name + ": not extracted, the run's limit of " +
-                              support::IntText(figure) + Text(text) + " was reached");
+      support::WriteErrorLine(info.dir + info.entry.name + ": not extracted, a limit of the run (" +
+                              support::IntText(figure) + ") is reached");
       run::errorReported = true;
       return;
     }
