@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/remove_tree.h"
 #include "platform/terminal.h"
 #include "run/run_state.h"
 #include "support/error_text.h"
@@ -27,8 +28,6 @@ using support::Write;
 constexpr int kMaxTempNumber = 999;
 constexpr char kTempStem[] = "$KAVELIN.";
 constexpr char kConfigName[] = "Kavelin.cfg";
-// Every entry of a directory: read-only, hidden, system, directory, archive.
-constexpr std::uint8_t kEverything = 0x37;
 constexpr std::size_t kReadBlock = 4096;
 
 std::string configFileOverride;
@@ -178,37 +177,15 @@ Text FindConfigLine(std::string_view lookupKey) {
   return found;
 }
 
-void DeleteTree() {
-  int error = 0;
-  Text here = platform::CurrentDirectory(error);
-  if (error != 0) return;
-
-  // The entries are gathered first, so that no directory stays open while
-  // the subdirectories are deleted.
-  std::vector<platform::FoundEntry> entries;
-  platform::DirSearch search;
-  platform::FoundEntry entry;
-  int status = platform::FindFirst("*.*", kEverything, search, entry);
-  while (status == platform::kFound) {
-    if (entry.name != "." && entry.name != "..") entries.push_back(entry);
-    status = platform::FindNext(search, entry);
-  }
-  platform::FindClose(search);
-
-  for (const platform::FoundEntry& found : entries) {
-    // A link to a directory is no directory here: it is removed, and what
-    // it points to is never touched.
-    bool directory = (found.attr & platform::kAttrDirectory) != 0 && !found.viaLink;
-    if (directory) {
-      if (platform::EnterOwnDirectory(found.name) == 0) DeleteTree();
-      support::SetIoError(platform::ChangeDirectory(here));
-      if (support::ReportIoError("ChDir:" + here) != 0) continue;
-      support::SetIoError(platform::RemoveDirectory(found.name));
-      support::ReportIoError("RmDir:" + found.name);
-    } else {
-      support::SetIoError(platform::DeleteFile(found.name));
-      support::ReportIoError("Rm:" + found.name);
-    }
+void DeleteTree(const Text& directory) {
+  for (const platform::RemoveFailure& left : platform::RemoveTree(directory)) {
+    // The directory itself is named in full, what was in it by its name.
+    bool top = left.path == directory;
+    Text name = top ? left.path : left.path.substr(left.path.rfind('/') + 1);
+    platform::ErrorSite site = left.directory ? platform::ErrorSite::Directory
+                                              : platform::ErrorSite::File;
+    support::SetIoError(platform::MapErrnoAt(left.error, site, left.path));
+    support::ReportIoError((left.directory ? "RmDir:" : "Rm:") + name);
   }
 }
 
@@ -300,12 +277,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       ReturnQuietly(saved);
       return;
     }
-    DeleteTree();
-    support::SetIoError(platform::ChangeDirectory(".."));
-    if (support::ReportIoError("cd..:" + temp) == 0) {
-      support::SetIoError(platform::RemoveDirectory(temp));
-      support::ReportIoError("RmDir:" + temp);
-    }
+    DeleteTree(temp);
   }
 
   support::SetIoError(platform::ChangeDirectory(saved));

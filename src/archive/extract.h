@@ -38,9 +38,12 @@ Text MakeTempDir();
 // or the file cannot be read (that is reported).
 Text FindConfigLine(std::string_view lookupKey);
 
-// Deletes every file and subdirectory below the current directory. Symbolic
-// links are removed themselves and never followed.
-void DeleteTree();
+// Deletes the directory with every file and subdirectory in it, by
+// descriptors (platform/remove_tree.h): symbolic links are removed
+// themselves and never followed, another file system is not entered. What
+// stays is reported, a file with "Rm:" and its name, a directory with
+// "RmDir:" and its name (the directory itself with its full name).
+void DeleteTree(const Text& directory);
 
 // Where the configuration is read: Kavelin.cfg beside the program file,
 // unless another file was named (an empty name goes back to that).

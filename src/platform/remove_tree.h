@@ -18,10 +18,12 @@
 namespace kavelin::platform {
 
 // What could not be removed: its path (the given path, "/" and the
-// names below it) and the errno of the last failure.
+// names below it) and the errno of the last failure; directory tells a
+// directory from anything else (a message may name them differently).
 struct RemoveFailure {
   std::string path;
   int error = 0;
+  bool directory = false;
 };
 
 // Points between the steps of a removal, where a test may change the tree
