@@ -45,7 +45,7 @@ std::vector<RemoveFailure> RemoveTree(const std::string& path, const RemoveHook&
 // kSignalRemoveDepth levels stay, and a wide directory deep down costs time
 // (it is read again from its start after each subdirectory). One removal
 // runs at a time; a call while another is under way returns at once.
-constexpr int kSignalRemoveDepth = 8192;
+constexpr int kSignalRemoveDepth = 16384;
 void RemoveTreeFromSignal(const char* path, const RemoveHook& hook = {}) noexcept;
 
 }  // namespace kavelin::platform
