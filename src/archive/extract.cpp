@@ -235,10 +235,17 @@ void TellStopped(std::string_view text, std::int64_t figure, std::string_view en
   run::errorReported = true;
 }
 
-void ReportLeftBehind(const std::vector<platform::RemoveFailure>& failures) {
-  for (const platform::RemoveFailure& failure : failures) {
-    support::SetIoError(platform::MapErrnoAt(failure.error, platform::ErrorSite::File, failure.path));
-    support::ReportIoError("Rm:" + failure.path);
+// What a removal left: the directory itself named in full, what was in it
+// by its name ("Rm:" a file, "RmDir:" a directory); standard error gets the
+// full path of each.
+void ReportLeftBehind(const Text& directory, const std::vector<platform::RemoveFailure>& failures) {
+  for (const platform::RemoveFailure& left : failures) {
+    bool top = left.path == directory;
+    Text name = top ? left.path : left.path.substr(left.path.rfind('/') + 1);
+    platform::ErrorSite site = left.directory ? platform::ErrorSite::Directory
+                                              : platform::ErrorSite::File;
+    support::SetIoError(platform::MapErrnoAt(left.error, site, left.path));
+    support::ReportIoError((left.directory ? "RmDir:" : "Rm:") + name);
   }
 }
 
@@ -327,10 +334,11 @@ Text FindConfigLine(std::string_view lookupKey) {
   return found;
 }
 
-void DeleteTree(const Text& directory) { ReportLeftBehind(platform::RemoveTree(directory)); }
+void DeleteTree(const Text& directory) { ReportLeftBehind(directory, platform::RemoveTree(directory)); }
 
 void EndExtraction() {
-  ReportLeftBehind(platform::EndRunDirectory());
+  const std::string privateDir = platform::RunDirectory();
+  ReportLeftBehind(privateDir, platform::EndRunDirectory());
 }
 
 void ExtractArchive(ident::FileContext& info, std::string_view configKey) {

@@ -40,8 +40,10 @@ Text MakeTempDir();
 Text FindConfigLine(std::string_view lookupKey);
 
 // Deletes the directory with every file and subdirectory in it, by
-// descriptors: symbolic links are removed themselves and never followed.
-// What cannot be removed is reported with its path.
+// descriptors (platform/remove_tree.h): symbolic links are removed
+// themselves and never followed, another file system is not entered. What
+// stays is reported, a file with "Rm:" and its name, a directory with
+// "RmDir:" and its name (the directory itself with its full name).
 void DeleteTree(const Text& directory);
 
 // The end of the run: an unpacker that still runs is ended, and the run's

@@ -418,53 +418,10 @@ int EnterOwnDirectory(const std::string& path) {
   return code;
 }
 
-int RemoveDirectory(const std::string& path) {
-  if (rmdir(path.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
-  return 0;
-}
-
 int DeleteFile(const std::string& name) {
   if (unlink(name.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::File, name);
   return 0;
 }
-
-namespace {
-
-// Empties the open directory and closes it. Entries are opened relative to
-// their directory and never through a link.
-void EmptyDirectory(int fd) {
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    close(fd);
-    return;
-  }
-  std::vector<std::string> subdirectories;
-  while (struct dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info;
-    if (fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
-      subdirectories.push_back(name);
-    } else {
-      unlinkat(fd, name.c_str(), 0);
-    }
-  }
-  for (const std::string& name : subdirectories) {
-    int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (sub < 0 && errno == EACCES) {
-      fchmodat(fd, name.c_str(), S_IRWXU, 0);
-      sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (sub < 0) continue;
-    fchmod(sub, S_IRWXU);
-    EmptyDirectory(sub);
-    unlinkat(fd, name.c_str(), AT_REMOVEDIR);
-  }
-  closedir(dir);
-}
-
-}  // namespace
 
 std::string LinkTarget(const std::string& name) {
   std::vector<char> buffer(256);
@@ -476,14 +433,6 @@ std::string LinkTarget(const std::string& name) {
     }
     buffer.resize(buffer.size() * 4);
   }
-}
-
-void RemoveTreeQuietly(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  fchmod(fd, S_IRWXU);
-  EmptyDirectory(fd);
-  rmdir(path.c_str());
 }
 
 }  // namespace kavelin::platform

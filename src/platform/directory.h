@@ -150,18 +150,10 @@ int MakePrivateDirectory(const std::string& path);
 // permission on it, so that what an unpacker left read-only can be deleted.
 int EnterOwnDirectory(const std::string& path);
 
-// Removes an empty directory. Returns the error code.
-int RemoveDirectory(const std::string& path);
-
 // Deletes a file. A symbolic link is removed itself, whatever it points to.
 int DeleteFile(const std::string& name);
 
 // What the symbolic link of that name holds (empty when it is none).
 std::string LinkTarget(const std::string& name);
-
-// Deletes the directory with everything in it, without a word and without
-// following a symbolic link anywhere: for the way out of a run that ends
-// while an archive is unpacked.
-void RemoveTreeQuietly(const std::string& path);
 
 }  // namespace kavelin::platform
