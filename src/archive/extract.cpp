@@ -353,7 +353,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     static bool told = false;
     if (!told) {
       told = true;
-      support::WriteErrorLine(
+      support::WriteErrorLineAtLineEnd(
           "Kavelin.cfg: the program's own directory cannot be told (no /proc) and no installed "
           "Kavelin.cfg was found; -x unpacks nothing");
       run::errorReported = true;
@@ -370,7 +370,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       note += support::GroupedNumber(figure);
       note += text;
       support::AppendItem(info.note, ", ", note);
-      support::WriteErrorLine(info.dir + info.entry.name + ": not extracted, a limit of the run (" +
+      support::WriteErrorLineAtLineEnd(info.dir + info.entry.name + ": not extracted, a limit of the run (" +
                               support::IntText(figure) + ") is reached");
       run::errorReported = true;
       return;
