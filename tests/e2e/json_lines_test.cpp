@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "e2e/json_lines.h"
 #include "e2e/run_program.h"
@@ -289,7 +291,7 @@ TEST(JsonLines, AnyNameStaysValidJson) {
   }
 }
 
-// Files unpacked with -x are named under the archive they came from, after
+// Files unpacked with -x are named under the archive they came from, before
 // the archive's own record; what an unpacker says goes to standard error.
 TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   TempTree tree;
@@ -309,17 +311,17 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
     unpacked.push_back(Field(*file, "unpacked_path"));
   }
   ASSERT_EQ(paths.size(), 5u);
-  EXPECT_EQ(paths[0], archive);
-  EXPECT_EQ(unpacked[0], "<absent>");
-  std::vector<std::string> inside(paths.begin() + 1, paths.end());
+  EXPECT_EQ(paths.back(), archive);
+  EXPECT_EQ(unpacked.back(), "<absent>");
+  std::vector<std::string> inside(paths.begin(), paths.end() - 1);
   std::sort(inside.begin(), inside.end());
   EXPECT_EQ(inside, (std::vector<std::string>{archive + "/inner.zip", archive + "/inner.zip/settings.ini",
                                               archive + "/inner.zip/tiny.gif", archive + "/tiny.gif"}));
-  // The inner archive comes before the files unpacked from it.
+  // The inner archive comes after the files unpacked from it, as its line ends.
   auto inner = std::find(paths.begin(), paths.end(), archive + "/inner.zip");
   auto innerGif = std::find(paths.begin(), paths.end(), archive + "/inner.zip/tiny.gif");
-  EXPECT_LT(inner, innerGif);
-  for (std::size_t k = 1; k < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
+  EXPECT_GT(inner, innerGif);
+  for (std::size_t k = 0; k + 1 < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
   EXPECT_EQ(Field(lines.records.back(), "archives"), "2");
 
   // An unpacker that talks on standard output.
@@ -332,6 +334,116 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   ASSERT_TRUE(talked.valid) << talked.problem;
   EXPECT_EQ(talking.err, "unpacking now\n");
   EXPECT_EQ(talked.records.size(), 2u);
+}
+
+// A record as the German edition writes it: the path, where an unpacked
+// file lay, and the fields from the size on.
+std::string FileJson(const std::string& path, const std::string& unpackedPath, const std::string& fields) {
+  std::string line = R"({"type":"file","path":")" + path + "\",";
+  if (!unpackedPath.empty()) line += R"("unpacked_path":")" + unpackedPath + "\",";
+  return line + fields + "\n";
+}
+
+const std::string kNoMore =
+    R"("text":null,"version":null,"extension":null,"detail":null,"note":null,"error":null,"recognised":true)";
+const std::string kGifFields =
+    R"("size":41,"category":"graphics","description":"Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix",)" +
+    kNoMore + "}";
+const std::string kIniFields =
+    R"("size":45,"category":"text","description":"Init.","text":"[General] Name=Kavelin sample Colour=blue",)"
+    R"("version":null,"extension":null,"detail":null,"note":null,"error":null,"recognised":true})";
+const std::string kInnerMembers =
+    R"({"name":"settings.ini","packed":45,"unpacked":45,"ratio":100.0},)"
+    R"({"name":"tiny.gif","packed":31,"unpacked":41,"ratio":75.6})";
+
+// A real archive of several files, a subdirectory and a ZIP archive inside,
+// unpacked by unzip: every record is written when its file is done, so the
+// files unpacked from an archive come before the archive's own record, whose
+// line ends after theirs; the members of each archive stay with its record.
+TEST(JsonLines, UnpackedFilesComeBeforeTheirArchiveInTheOrderTheirLinesEnd) {
+  TempTree tree;
+  fs::path tmp = tree.MakeDir("tmp");
+  fs::copy_file(KAVELIN_FIXTURES "/extract/tree.zip", tree.root / "tree.zip");
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  RunResult result = RunProgram(kGerman, {"--json", "-a", "-x", "tree.zip"}, tree.root, launch);
+  const std::string archive = Canonical(tree.root) + "/tree.zip";
+  const std::string temp = Canonical(tmp) + "/$KAVELIN.";
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(
+      result.out,
+      FileJson(archive + "/tiny.gif", temp + "1/tiny.gif", kGifFields) +
+          FileJson(archive + "/settings.ini", temp + "1/settings.ini", kIniFields) +
+          FileJson(archive + "/inner.zip/tiny.gif", temp + "2/tiny.gif", kGifFields) +
+          FileJson(archive + "/inner.zip/settings.ini", temp + "2/settings.ini", kIniFields) +
+          FileJson(archive + "/inner.zip", temp + "1/inner.zip",
+                   R"("size":290,"category":"archive","description":"Zip",)" + kNoMore +
+                       R"(,"members":[)" + kInnerMembers + "]}") +
+          FileJson(archive + "/docs/empty.txt", temp + "1/docs/empty.txt",
+                   R"("size":0,"category":"notype","description":"Kein Typ feststellbar da Dateilänge = 0",)" +
+                       kNoMore + "}") +
+          FileJson(archive, "",
+                   R"("size":778,"category":"archive","description":"Zip",)" + kNoMore + R"(,"members":[)" +
+                       kInnerMembers +
+                       R"(,{"name":"inner.zip","packed":290,"unpacked":290,"ratio":100.0},)"
+                       R"({"name":"docs/empty.txt","packed":0,"unpacked":0,"ratio":null}]})") +
+          R"({"type":"totals","files_found":7,"bytes_found":1240,"directories_found":4,)"
+          R"("files_examined":7,"bytes_examined":1240,"directories_examined":4,"unknown_files":0,)"
+          R"("play_time":0.00,"archives":2,"archive_members":6,"archive_packed_bytes":442,)"
+          R"("archive_unpacked_bytes":462,"single_member_archives":0,"aborted":false,"exit_code":0})"
+          "\n");
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// An archive of many files: their records go out while the archive is still
+// being examined, none waits for the archive's own record, so memory does
+// not grow with their number. The stand-in unpacker makes 20,000 empty files
+// and a copy of the archive, which the walk reaches after them (".zip" sorts
+// after no extension); when that copy is unpacked in its turn, the unpacker
+// counts the records in the output file so far.
+TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
+  constexpr int kFiles = 20000;
+  TempTree tree;
+  fs::path tmp = tree.MakeDir("tmp");
+  fs::path dl = tree.MakeDir("dl");
+  fs::copy_file(KAVELIN_FIXTURES "/extract/pack.zip", dl / "many.zip");
+  const fs::path out = tree.root / "out.jsonl";
+  const fs::path seen = tree.root / "seen";
+  fs::path unpacker = tree.Write(
+      "unpack", "#!/bin/sh\ncase \"$1\" in\n*/last.zip) wc -l < '" + out.string() + "' > '" + seen.string() +
+                    "' ;;\n*) i=0; while [ $i -lt " + std::to_string(kFiles) +
+                    " ]; do : > f$i; i=$((i+1)); done; cp \"$1\" last.zip ;;\nesac\n");
+  fs::permissions(unpacker, fs::perms::owner_all);
+  fs::path bin = tree.MakeDir("bin");
+  fs::copy_file(kGerman, bin / "kavelin");
+  tree.Write("bin/Kavelin.cfg", "zip#" + unpacker.string() + "!%a\n");
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  launch.stdoutPath = out.string();
+  RunResult result = RunProgram((bin / "kavelin").string(), {"--json", "-x", "many.zip"}, dl, launch);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+
+  // Every empty file's record, and nothing more, was out when the copy of
+  // the archive was unpacked.
+  std::ifstream seenFile(seen);
+  int seenRecords = -1;
+  seenFile >> seenRecords;
+  EXPECT_EQ(seenRecords, kFiles);
+
+  std::ifstream outFile(out, std::ios::binary);
+  std::stringstream whole;
+  whole << outFile.rdbuf();
+  JsonLines lines = ParseJsonLines(whole.str());
+  ASSERT_TRUE(lines.valid) << lines.problem;
+  ASSERT_EQ(lines.records.size(), static_cast<std::size_t>(kFiles) + 3);
+  const std::string archive = Canonical(dl) + "/many.zip";
+  EXPECT_EQ(Field(lines.records[0], "category"), "notype");
+  EXPECT_EQ(Field(lines.records[kFiles], "path"), archive + "/last.zip");
+  EXPECT_EQ(Field(lines.records[kFiles + 1], "path"), archive);
+  EXPECT_EQ(Field(lines.records[kFiles + 2], "files_examined"), std::to_string(kFiles + 2));
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 // Every option combines with --json: valid records, one per examined file.
