@@ -4,7 +4,10 @@
 // unpacked with -x are named under their archive, and every option combines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -396,12 +399,39 @@ TEST(JsonLines, UnpackedFilesComeBeforeTheirArchiveInTheOrderTheirLinesEnd) {
   EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A run's peak resident memory in KiB, from GNU time, a small process of its
+// own (a run started from the test would count the test's memory as well);
+// -1 where it cannot be measured.
+long PeakKiB(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+             Launch launch, const fs::path& report) {
+  const char* time = "/usr/bin/time";
+  if (access(time, X_OK) != 0) {
+    std::printf("no %s: peak memory not measured\n", time);
+    return -1;
+  }
+  launch.wrapper = {time, "-f", "%M", "-o", report.string()};
+  RunResult result = RunProgram(program, args, cwd, launch);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  long peak = -1;
+  std::ifstream in(report);
+  in >> peak;
+  return peak;
+}
+
 // An archive of many files: their records go out while the archive is still
 // being examined, none waits for the archive's own record, so memory does
 // not grow with their number. The stand-in unpacker makes 20,000 empty files
 // and a copy of the archive, which the walk reaches after them (".zip" sorts
 // after no extension); when that copy is unpacked in its turn, the unpacker
-// counts the records in the output file so far.
+// counts the records in the output file so far. The records take no more
+// memory than the text lines of the same run: what grows with the files is
+// the walk's sorted list of the directory, the same for both.
 TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
   constexpr int kFiles = 20000;
   TempTree tree;
@@ -421,9 +451,8 @@ TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
   Launch launch;
   launch.environment = {"TMP=" + tmp.string()};
   launch.stdoutPath = out.string();
-  RunResult result = RunProgram((bin / "kavelin").string(), {"--json", "-x", "many.zip"}, dl, launch);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "");
+  const std::string program = (bin / "kavelin").string();
+  const long jsonPeak = PeakKiB(program, {"--json", "-x", "many.zip"}, dl, launch, tree.root / "json-peak");
 
   // Every empty file's record, and nothing more, was out when the copy of
   // the archive was unpacked.
@@ -444,6 +473,14 @@ TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
   EXPECT_EQ(Field(lines.records[kFiles + 1], "path"), archive);
   EXPECT_EQ(Field(lines.records[kFiles + 2], "files_examined"), std::to_string(kFiles + 2));
   EXPECT_TRUE(fs::is_empty(tmp));
+
+  launch.stdoutPath = (tree.root / "out.txt").string();
+  const long textPeak = PeakKiB(program, {"-x", "many.zip"}, dl, launch, tree.root / "text-peak");
+  std::printf("%d unpacked files: peak memory %ld KiB with --json, %ld KiB with text\n", kFiles, jsonPeak,
+              textPeak);
+  // The sanitizers' own memory says nothing about the program's.
+  if (kSanitized || jsonPeak < 0 || textPeak < 0) return;
+  EXPECT_LT(jsonPeak, textPeak + 2048);
 }
 
 // Every option combines with --json: valid records, one per examined file.
