@@ -23,6 +23,17 @@ const std::string kGif("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13);
 
 std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
 
+// Where the files unpacked by a run with -x lay: "$KAVELIN." inside the
+// run's private directory in tmp, whose name the run's output tells; empty
+// when it tells none.
+std::string UnpackedIn(const std::string& out, const fs::path& tmp) {
+  const std::string runDirectory = Canonical(tmp) + "/kavelin-";
+  const std::size_t at = out.find(runDirectory);
+  const std::size_t nameLength = 6;
+  if (at == std::string::npos || at + runDirectory.size() + nameLength > out.size()) return "";
+  return out.substr(at, runDirectory.size() + nameLength) + "/$KAVELIN.";
+}
+
 std::string Grouped(const std::string& digits) {
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -306,7 +317,8 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   JsonLines lines = ParseJsonLines(result.out);
   ASSERT_TRUE(lines.valid) << lines.problem;
   const std::string archive = Canonical(tree.root) + "/nested.zip";
-  const std::string temp = Canonical(tmp) + "/$KAVELIN.";
+  const std::string temp = UnpackedIn(result.out, tmp);
+  ASSERT_NE(temp, "") << result.out;
   std::vector<std::string> paths;
   std::vector<std::string> unpacked;
   for (const JsonRecord* file : FileRecords(lines)) {
@@ -335,7 +347,7 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   RunResult talking = RunProgram((bin / "kavelin").string(), {"--json", "-x", "nested.zip"}, tree.root, launch);
   JsonLines talked = ParseJsonLines(talking.out);
   ASSERT_TRUE(talked.valid) << talked.problem;
-  EXPECT_EQ(talking.err, "unpacking now\n");
+  EXPECT_EQ(talking.err, "kavelin: " + (tree.root / "talk.sh").string() + ": unpacking now\n");
   EXPECT_EQ(talked.records.size(), 2u);
 }
 
@@ -371,7 +383,8 @@ TEST(JsonLines, UnpackedFilesComeBeforeTheirArchiveInTheOrderTheirLinesEnd) {
   launch.environment = {"TMP=" + tmp.string()};
   RunResult result = RunProgram(kGerman, {"--json", "-a", "-x", "tree.zip"}, tree.root, launch);
   const std::string archive = Canonical(tree.root) + "/tree.zip";
-  const std::string temp = Canonical(tmp) + "/$KAVELIN.";
+  const std::string temp = UnpackedIn(result.out, tmp);
+  ASSERT_NE(temp, "") << result.out;
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(
@@ -428,8 +441,8 @@ long PeakKiB(const std::string& program, const std::vector<std::string>& args, c
 // being examined, none waits for the archive's own record, so memory does
 // not grow with their number. The stand-in unpacker makes 20,000 empty files
 // and a copy of the archive, which the walk reaches after them (".zip" sorts
-// after no extension); when that copy is unpacked in its turn, the unpacker
-// counts the records in the output file so far. The records take no more
+// after no extension); when that copy is unpacked in its turn (the second
+// start of the unpacker), it counts the records in the output file so far. The records take no more
 // memory than the text lines of the same run: what grows with the files is
 // the walk's sorted list of the directory, the same for both.
 TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
@@ -440,10 +453,11 @@ TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
   fs::copy_file(KAVELIN_FIXTURES "/extract/pack.zip", dl / "many.zip");
   const fs::path out = tree.root / "out.jsonl";
   const fs::path seen = tree.root / "seen";
+  const fs::path started = tree.root / "started";
   fs::path unpacker = tree.Write(
-      "unpack", "#!/bin/sh\ncase \"$1\" in\n*/last.zip) wc -l < '" + out.string() + "' > '" + seen.string() +
-                    "' ;;\n*) i=0; while [ $i -lt " + std::to_string(kFiles) +
-                    " ]; do : > f$i; i=$((i+1)); done; cp \"$1\" last.zip ;;\nesac\n");
+      "unpack", "#!/bin/sh\nif mkdir '" + started.string() + "' 2>/dev/null; then\n  i=0\n  while [ $i -lt " +
+                    std::to_string(kFiles) + " ]; do : > f$i; i=$((i+1)); done\n  cp \"$1\" last.zip\n" +
+                    "else\n  wc -l < '" + out.string() + "' > '" + seen.string() + "'\nfi\n");
   fs::permissions(unpacker, fs::perms::owner_all);
   fs::path bin = tree.MakeDir("bin");
   fs::copy_file(kGerman, bin / "kavelin");
@@ -474,6 +488,8 @@ TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
   EXPECT_EQ(Field(lines.records[kFiles + 2], "files_examined"), std::to_string(kFiles + 2));
   EXPECT_TRUE(fs::is_empty(tmp));
 
+  // The same run with the text: the unpacker starts afresh.
+  fs::remove(started);
   launch.stdoutPath = (tree.root / "out.txt").string();
   const long textPeak = PeakKiB(program, {"-x", "many.zip"}, dl, launch, tree.root / "text-peak");
   std::printf("%d unpacked files: peak memory %ld KiB with --json, %ld KiB with text\n", kFiles, jsonPeak,
