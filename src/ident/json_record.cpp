@@ -20,12 +20,12 @@ struct MemberRecord {
   std::optional<std::int64_t> unpacked;
 };
 
-// A file under examination. Files unpacked from an archive are examined
-// while the archive's line is still open; their records wait here, so that
-// the archive's record comes first, as its line does.
+// A file under examination: its member lines, for the record written when
+// it ends. Files unpacked from an archive are examined while the archive is
+// still open, so these nest, one for each archive being unpacked and one for
+// the file in the middle; no record of another file waits here.
 struct OpenRecord {
   std::vector<MemberRecord> members;
-  std::vector<std::string> laterRecords;
 };
 
 bool recordsOn = false;
@@ -242,25 +242,15 @@ void JsonMember(std::string_view name, std::optional<std::int64_t> packed,
 
 void JsonFileEnds(const FileRecord& record) {
   if (!recordsOn || openRecords.empty()) return;
-  OpenRecord finished = std::move(openRecords.back());
+  const OpenRecord finished = std::move(openRecords.back());
   openRecords.pop_back();
-  std::string line = FileLine(record, finished);
-  if (!openRecords.empty()) {
-    std::vector<std::string>& later = openRecords.back().laterRecords;
-    later.push_back(std::move(line));
-    for (std::string& inner : finished.laterRecords) later.push_back(std::move(inner));
-    return;
-  }
-  support::WriteRecordLine(line);
-  for (const std::string& inner : finished.laterRecords) support::WriteRecordLine(inner);
+  support::WriteRecordLine(FileLine(record, finished));
 }
 
 void JsonTotals(const run::RunCounters& counters, int exitCode, bool aborted) {
   if (!recordsOn) return;
-  // A run stopped in the middle of an archive: what was finished inside it.
-  for (OpenRecord& open : openRecords) {
-    for (const std::string& inner : open.laterRecords) support::WriteRecordLine(inner);
-  }
+  // A run stopped in the middle of an archive: the archives still open were
+  // not finished and have no record; what was finished inside them has.
   openRecords.clear();
   ObjectWriter object;
   object.String("type", "totals");

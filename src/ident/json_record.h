@@ -1,5 +1,9 @@
-// JSON Lines for scripts (--json): one object for every examined file, in
-// the order of the text lines, and a last one with the run's totals.
+// JSON Lines for scripts (--json): one object for every examined file,
+// written as soon as the file is done, and a last one with the run's totals.
+// The records come in the order in which the text lines end: a file unpacked
+// by -x is done before the archive it came from, whose line ends only after
+// the "back in" text, so its record comes first and nothing is held back,
+// however many files an archive brings.
 //
 // The per-file flow hands each finished file here, and the archive frame
 // each member line; nothing else knows of the records. While they are on,
@@ -26,8 +30,8 @@ namespace kavelin::ident {
 void StartJsonLines();
 bool JsonLinesOn();
 
-// A file's examination begins: its members and the records of the files
-// unpacked from it belong to it until it ends.
+// A file's examination begins: the member lines until it ends are its own,
+// those of the files unpacked from it meanwhile belong to them.
 void JsonFileBegins();
 
 // One member line of the file under examination; a size the lister does
@@ -44,8 +48,7 @@ struct FileRecord {
   bool recognised = true;
 };
 
-// Writes the file's record, or keeps it behind the record of the archive it
-// was unpacked from, which comes first as its line does.
+// Writes the file's record at once.
 void JsonFileEnds(const FileRecord& record);
 
 // The last record: the run's totals and its exit code.

@@ -4,9 +4,14 @@
 // unpacked with -x are named under their archive, and every option combines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "e2e/json_lines.h"
 #include "e2e/run_program.h"
@@ -17,6 +22,17 @@ namespace {
 const std::string kGif("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13);
 
 std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
+
+// Where the files unpacked by a run with -x lay: "$KAVELIN." inside the
+// run's private directory in tmp, whose name the run's output tells; empty
+// when it tells none.
+std::string UnpackedIn(const std::string& out, const fs::path& tmp) {
+  const std::string runDirectory = Canonical(tmp) + "/kavelin-";
+  const std::size_t at = out.find(runDirectory);
+  const std::size_t nameLength = 6;
+  if (at == std::string::npos || at + runDirectory.size() + nameLength > out.size()) return "";
+  return out.substr(at, runDirectory.size() + nameLength) + "/$KAVELIN.";
+}
 
 std::string Grouped(const std::string& digits) {
   std::string out;
@@ -289,7 +305,7 @@ TEST(JsonLines, AnyNameStaysValidJson) {
   }
 }
 
-// Files unpacked with -x are named under the archive they came from, after
+// Files unpacked with -x are named under the archive they came from, before
 // the archive's own record; what an unpacker says goes to standard error.
 TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   TempTree tree;
@@ -301,7 +317,8 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   JsonLines lines = ParseJsonLines(result.out);
   ASSERT_TRUE(lines.valid) << lines.problem;
   const std::string archive = Canonical(tree.root) + "/nested.zip";
-  const std::string temp = Canonical(tmp) + "/$KAVELIN.";
+  const std::string temp = UnpackedIn(result.out, tmp);
+  ASSERT_NE(temp, "") << result.out;
   std::vector<std::string> paths;
   std::vector<std::string> unpacked;
   for (const JsonRecord* file : FileRecords(lines)) {
@@ -309,17 +326,17 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
     unpacked.push_back(Field(*file, "unpacked_path"));
   }
   ASSERT_EQ(paths.size(), 5u);
-  EXPECT_EQ(paths[0], archive);
-  EXPECT_EQ(unpacked[0], "<absent>");
-  std::vector<std::string> inside(paths.begin() + 1, paths.end());
+  EXPECT_EQ(paths.back(), archive);
+  EXPECT_EQ(unpacked.back(), "<absent>");
+  std::vector<std::string> inside(paths.begin(), paths.end() - 1);
   std::sort(inside.begin(), inside.end());
   EXPECT_EQ(inside, (std::vector<std::string>{archive + "/inner.zip", archive + "/inner.zip/settings.ini",
                                               archive + "/inner.zip/tiny.gif", archive + "/tiny.gif"}));
-  // The inner archive comes before the files unpacked from it.
+  // The inner archive comes after the files unpacked from it, as its line ends.
   auto inner = std::find(paths.begin(), paths.end(), archive + "/inner.zip");
   auto innerGif = std::find(paths.begin(), paths.end(), archive + "/inner.zip/tiny.gif");
-  EXPECT_LT(inner, innerGif);
-  for (std::size_t k = 1; k < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
+  EXPECT_GT(inner, innerGif);
+  for (std::size_t k = 0; k + 1 < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
   EXPECT_EQ(Field(lines.records.back(), "archives"), "2");
 
   // An unpacker that talks on standard output.
@@ -330,8 +347,156 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   RunResult talking = RunProgram((bin / "kavelin").string(), {"--json", "-x", "nested.zip"}, tree.root, launch);
   JsonLines talked = ParseJsonLines(talking.out);
   ASSERT_TRUE(talked.valid) << talked.problem;
-  EXPECT_EQ(talking.err, "unpacking now\n");
+  EXPECT_EQ(talking.err, "kavelin: " + (tree.root / "talk.sh").string() + ": unpacking now\n");
   EXPECT_EQ(talked.records.size(), 2u);
+}
+
+// A record as the German edition writes it: the path, where an unpacked
+// file lay, and the fields from the size on.
+std::string FileJson(const std::string& path, const std::string& unpackedPath, const std::string& fields) {
+  std::string line = R"({"type":"file","path":")" + path + "\",";
+  if (!unpackedPath.empty()) line += R"("unpacked_path":")" + unpackedPath + "\",";
+  return line + fields + "\n";
+}
+
+const std::string kNoMore =
+    R"("text":null,"version":null,"extension":null,"detail":null,"note":null,"error":null,"recognised":true)";
+const std::string kGifFields =
+    R"("size":41,"category":"graphics","description":"Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix",)" +
+    kNoMore + "}";
+const std::string kIniFields =
+    R"("size":45,"category":"text","description":"Init.","text":"[General] Name=Kavelin sample Colour=blue",)"
+    R"("version":null,"extension":null,"detail":null,"note":null,"error":null,"recognised":true})";
+const std::string kInnerMembers =
+    R"({"name":"settings.ini","packed":45,"unpacked":45,"ratio":100.0},)"
+    R"({"name":"tiny.gif","packed":31,"unpacked":41,"ratio":75.6})";
+
+// A real archive of several files, a subdirectory and a ZIP archive inside,
+// unpacked by unzip: every record is written when its file is done, so the
+// files unpacked from an archive come before the archive's own record, whose
+// line ends after theirs; the members of each archive stay with its record.
+TEST(JsonLines, UnpackedFilesComeBeforeTheirArchiveInTheOrderTheirLinesEnd) {
+  TempTree tree;
+  fs::path tmp = tree.MakeDir("tmp");
+  fs::copy_file(KAVELIN_FIXTURES "/extract/tree.zip", tree.root / "tree.zip");
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  RunResult result = RunProgram(kGerman, {"--json", "-a", "-x", "tree.zip"}, tree.root, launch);
+  const std::string archive = Canonical(tree.root) + "/tree.zip";
+  const std::string temp = UnpackedIn(result.out, tmp);
+  ASSERT_NE(temp, "") << result.out;
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(
+      result.out,
+      FileJson(archive + "/tiny.gif", temp + "1/tiny.gif", kGifFields) +
+          FileJson(archive + "/settings.ini", temp + "1/settings.ini", kIniFields) +
+          FileJson(archive + "/inner.zip/tiny.gif", temp + "2/tiny.gif", kGifFields) +
+          FileJson(archive + "/inner.zip/settings.ini", temp + "2/settings.ini", kIniFields) +
+          FileJson(archive + "/inner.zip", temp + "1/inner.zip",
+                   R"("size":290,"category":"archive","description":"Zip",)" + kNoMore +
+                       R"(,"members":[)" + kInnerMembers + "]}") +
+          FileJson(archive + "/docs/empty.txt", temp + "1/docs/empty.txt",
+                   R"("size":0,"category":"notype","description":"Kein Typ feststellbar da Dateilänge = 0",)" +
+                       kNoMore + "}") +
+          FileJson(archive, "",
+                   R"("size":778,"category":"archive","description":"Zip",)" + kNoMore + R"(,"members":[)" +
+                       kInnerMembers +
+                       R"(,{"name":"inner.zip","packed":290,"unpacked":290,"ratio":100.0},)"
+                       R"({"name":"docs/empty.txt","packed":0,"unpacked":0,"ratio":null}]})") +
+          R"({"type":"totals","files_found":7,"bytes_found":1240,"directories_found":4,)"
+          R"("files_examined":7,"bytes_examined":1240,"directories_examined":4,"unknown_files":0,)"
+          R"("play_time":0.00,"archives":2,"archive_members":6,"archive_packed_bytes":442,)"
+          R"("archive_unpacked_bytes":462,"single_member_archives":0,"aborted":false,"exit_code":0})"
+          "\n");
+  EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A run's peak resident memory in KiB, from GNU time, a small process of its
+// own (a run started from the test would count the test's memory as well);
+// -1 where it cannot be measured.
+long PeakKiB(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+             Launch launch, const fs::path& report) {
+  const char* time = "/usr/bin/time";
+  if (access(time, X_OK) != 0) {
+    std::printf("no %s: peak memory not measured\n", time);
+    return -1;
+  }
+  launch.wrapper = {time, "-f", "%M", "-o", report.string()};
+  RunResult result = RunProgram(program, args, cwd, launch);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  long peak = -1;
+  std::ifstream in(report);
+  in >> peak;
+  return peak;
+}
+
+// An archive of many files: their records go out while the archive is still
+// being examined, none waits for the archive's own record, so memory does
+// not grow with their number. The stand-in unpacker makes 20,000 empty files
+// and a copy of the archive, which the walk reaches after them (".zip" sorts
+// after no extension); when that copy is unpacked in its turn (the second
+// start of the unpacker), it counts the records in the output file so far. The records take no more
+// memory than the text lines of the same run: what grows with the files is
+// the walk's sorted list of the directory, the same for both.
+TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
+  constexpr int kFiles = 20000;
+  TempTree tree;
+  fs::path tmp = tree.MakeDir("tmp");
+  fs::path dl = tree.MakeDir("dl");
+  fs::copy_file(KAVELIN_FIXTURES "/extract/pack.zip", dl / "many.zip");
+  const fs::path out = tree.root / "out.jsonl";
+  const fs::path seen = tree.root / "seen";
+  const fs::path started = tree.root / "started";
+  fs::path unpacker = tree.Write(
+      "unpack", "#!/bin/sh\nif mkdir '" + started.string() + "' 2>/dev/null; then\n  i=0\n  while [ $i -lt " +
+                    std::to_string(kFiles) + " ]; do : > f$i; i=$((i+1)); done\n  cp \"$1\" last.zip\n" +
+                    "else\n  wc -l < '" + out.string() + "' > '" + seen.string() + "'\nfi\n");
+  fs::permissions(unpacker, fs::perms::owner_all);
+  fs::path bin = tree.MakeDir("bin");
+  fs::copy_file(kGerman, bin / "kavelin");
+  tree.Write("bin/Kavelin.cfg", "zip#" + unpacker.string() + "!%a\n");
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  launch.stdoutPath = out.string();
+  const std::string program = (bin / "kavelin").string();
+  const long jsonPeak = PeakKiB(program, {"--json", "-x", "many.zip"}, dl, launch, tree.root / "json-peak");
+
+  // Every empty file's record, and nothing more, was out when the copy of
+  // the archive was unpacked.
+  std::ifstream seenFile(seen);
+  int seenRecords = -1;
+  seenFile >> seenRecords;
+  EXPECT_EQ(seenRecords, kFiles);
+
+  std::ifstream outFile(out, std::ios::binary);
+  std::stringstream whole;
+  whole << outFile.rdbuf();
+  JsonLines lines = ParseJsonLines(whole.str());
+  ASSERT_TRUE(lines.valid) << lines.problem;
+  ASSERT_EQ(lines.records.size(), static_cast<std::size_t>(kFiles) + 3);
+  const std::string archive = Canonical(dl) + "/many.zip";
+  EXPECT_EQ(Field(lines.records[0], "category"), "notype");
+  EXPECT_EQ(Field(lines.records[kFiles], "path"), archive + "/last.zip");
+  EXPECT_EQ(Field(lines.records[kFiles + 1], "path"), archive);
+  EXPECT_EQ(Field(lines.records[kFiles + 2], "files_examined"), std::to_string(kFiles + 2));
+  EXPECT_TRUE(fs::is_empty(tmp));
+
+  // The same run with the text: the unpacker starts afresh.
+  fs::remove(started);
+  launch.stdoutPath = (tree.root / "out.txt").string();
+  const long textPeak = PeakKiB(program, {"-x", "many.zip"}, dl, launch, tree.root / "text-peak");
+  std::printf("%d unpacked files: peak memory %ld KiB with --json, %ld KiB with text\n", kFiles, jsonPeak,
+              textPeak);
+  // The sanitizers' own memory says nothing about the program's.
+  if (kSanitized || jsonPeak < 0 || textPeak < 0) return;
+  EXPECT_LT(jsonPeak, textPeak + 2048);
 }
 
 // Every option combines with --json: valid records, one per examined file.
