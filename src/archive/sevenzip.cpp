@@ -11,13 +11,16 @@
 //   +28  4  CRC-32 of the next header
 //
 // The member walk reads only that header (names and sizes); the packed
-// streams are never decompressed. A solid block's bytes count for the first
+// streams are never decompressed. The header is checked first
+// (sevenzip_header.cpp): one that announces more than its bytes can hold
+// makes the archive damaged before libarchive sets memory aside for it. A solid block's bytes count for the first
 // member read from it.
 #include <array>
 #include <string_view>
 
 #include "archive/archive_frame.h"
 #include "archive/libarchive_members.h"
+#include "archive/sevenzip_header.h"
 #include "archive/today_archives.h"
 #include "support/crc32.h"
 #include "support/file_access.h"
@@ -52,6 +55,11 @@ bool ListSevenZip(ident::FileContext& info) {
   kind += support::IntText(header[kMajorVersion]) + "." + support::IntText(header[kMinorVersion]);
   kind += texts::KindEnd;
   if (!ArchiveKind(kind)) return true;
+  const WalkEnd checked = CheckSevenZipHeader(info.file, info.entry.size);
+  if (checked != WalkEnd::Complete) {
+    FinishMemberWalk(info, MemberWalk{checked}, kConfigKey);
+    return true;
+  }
   FinishMemberWalk(info, WalkMembers(info, MemberSource::SevenZip, false), kConfigKey);
   return true;
 }

@@ -118,33 +118,6 @@ fs::path FastBase() {
   return fs::temp_directory_path();
 }
 
-// A run of the program with its peak resident memory in KiB (-1 where it
-// cannot be measured). The program is started from GNU time, a small process:
-// a program started straight from the test would count the test's own
-// memory, which the system keeps as the peak of the process across exec.
-struct MeasuredRun {
-  RunResult result;
-  long peakKiB = -1;
-};
-
-MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& args,
-                        const TempTree& tree) {
-  const char* time = "/usr/bin/time";
-  MeasuredRun run;
-  if (access(time, X_OK) != 0) {
-    std::printf("no %s: peak memory not measured\n", time);
-    run.result = RunProgram(program, args, tree.root);
-    return run;
-  }
-  const fs::path report = tree.root / "peak-memory";
-  Launch launch;
-  launch.wrapper = {time, "-f", "%M", "-o", report.string()};
-  run.result = RunProgram(program, args, tree.root, launch);
-  std::ifstream in(report);
-  in >> run.peakKiB;
-  return run;
-}
-
 // One tree holding every kind of hostile entry that can stand side by side,
 // walked with -s by an unprivileged user (where there is one) in both
 // editions and under several options.

@@ -289,4 +289,25 @@ std::string Opening(const std::string& program) {
   return "\r\nKAVELIN " KAVELIN_VERSION_TEXT " (Linux)" + tag + "\r\n\r\n";
 }
 
+MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& args,
+                        const TempTree& tree) {
+  const char* time = "/usr/bin/time";
+  MeasuredRun run;
+  if (access(time, X_OK) != 0) {
+    std::printf("no %s: peak memory and processor time not measured\n", time);
+    run.result = RunProgram(program, args, tree.root);
+    return run;
+  }
+  const fs::path report = tree.root / "peak-memory";
+  Launch launch;
+  launch.wrapper = {time, "-f", "%M %U %S", "-o", report.string()};
+  run.result = RunProgram(program, args, tree.root, launch);
+  std::ifstream in(report);
+  double user = 0;
+  double system = 0;
+  if (in >> run.peakKiB >> user >> system) run.cpuSeconds = user + system;
+  fs::remove(report);
+  return run;
+}
+
 }  // namespace kavelin::e2e

@@ -74,6 +74,20 @@ struct TempTree {
   fs::path MakeDir(const std::string& relative) const;
 };
 
+// A run of the program with its peak resident memory in KiB and the
+// processor time it took (user and system), -1 where they cannot be
+// measured. The program is started from GNU time, a small process: a
+// program started straight from the test would count the test's own memory,
+// which the system keeps as the peak of the process across exec.
+struct MeasuredRun {
+  RunResult result;
+  long peakKiB = -1;
+  double cpuSeconds = -1;
+};
+
+MeasuredRun RunMeasured(const std::string& program, const std::vector<std::string>& args,
+                        const TempTree& tree);
+
 // Little byte builder for fixtures: Bytes().Text("MZ").Le16(3).Zeros(10).
 struct Bytes {
   std::string data;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -103,6 +104,31 @@ std::string Corrupt(std::string bytes, std::size_t at, unsigned value) {
   return bytes;
 }
 
+const char* const kTraps[] = {
+    "7z-plain-header.7z", "7z-packed-header-copy.7z", "7z-packed-header-lzma.7z",
+    "7z-packed-header-lzma2.7z", "7z-folders-count.7z", "7z-pack-streams-count.7z",
+    "7z-substreams-count.7z", "7z-files-count.7z", "7z-coder-streams-count.7z",
+    "7z-packed-header-folders-count.7z", "7z-packed-header-substreams-count.7z",
+    "7z-packed-header-huge.7z", "7z-packed-header-copy-huge.7z", "rar5-header-size.rar",
+    "rar5-dictionary.rar", "rar5-extra-size.rar", "cpio-odc-sizes.cpio"};
+
+std::string Trap(const std::string& name) { return ReadFixture("archive-traps/" + name); }
+
+// "7z-folders-count.7z" becomes "SevenZipFoldersCount".
+std::string TrapCaseName(std::string_view file) {
+  std::string name = "SevenZip";
+  bool upper = true;
+  for (char c : file.substr(3, file.size() - 6)) {
+    if (c == '-') {
+      upper = true;
+    } else {
+      name.push_back(upper ? static_cast<char>(c - 'a' + 'A') : c);
+      upper = false;
+    }
+  }
+  return name;
+}
+
 std::vector<ListerCase> ListerCases() {
   const std::string sevenZip = Fixture("t.7z");
   const std::string rar4 = Rar4Archive(kPair);
@@ -110,7 +136,7 @@ std::vector<ListerCase> ListerCases() {
   const std::string iso = IsoImage("KAVELIN_CD", {{"README.TXT;1", std::string(5000, 'r')},
                                                   {"TINY.TXT;1", "hi\n"}});
   const std::string rpm = Fixture("demo.rpm");
-  return {
+  std::vector<ListerCase> cases = {
       // ---- 7z: version from the signature header, members from the end
       {"SevenZipResultLine", sevenZip, {},
        " Archiv - 7-Zip (7Z) Vers.0.4 -  3 Dateien   5.9%  Größe: 373 / 6,374"},
@@ -290,6 +316,36 @@ std::vector<ListerCase> ListerCases() {
       {"Zip64WithoutRecord", Zip64Local(20, 5000000000ull, "HUGE.ISO", 20, false) + ZipCentral(),
        {}, " Archiv - Zip - Fehlerhaftes ZIP-File/Error in ZIP"},
   };
+  // ---- Headers that announce more than they hold (archive-traps/): the
+  // real forms listed, the others damaged at once.
+  auto listedOne = [](const std::string& packed, const std::string& ratio) {
+    return " Archiv - 7-Zip (7Z) Vers.0.4 -" +
+           Member("           " + packed + " /             4   " + ratio, "a.txt") + kMemberRule +
+           Member("           " + packed + " /             4   " + ratio, "  1 Datei   ");
+  };
+  cases.push_back({"SevenZipPlainHeader", Trap("7z-plain-header.7z"), {"-a"}, listedOne("75", "1875.0%")});
+  cases.push_back({"SevenZipHeaderPackedByCopy", Trap("7z-packed-header-copy.7z"), {"-a"},
+                   listedOne("75", "1875.0%")});
+  cases.push_back({"SevenZipHeaderPackedByLzma", Trap("7z-packed-header-lzma.7z"), {"-a"},
+                   listedOne("80", "2000.0%")});
+  cases.push_back({"SevenZipHeaderPackedByLzma2", Trap("7z-packed-header-lzma2.7z"), {"-a"},
+                   listedOne("82", "2050.0%")});
+  const std::string damaged7z = " Archiv - 7-Zip (7Z) Vers.0.4 - Fehlerhaftes Archiv";
+  for (const char* trap : {"7z-folders-count.7z", "7z-pack-streams-count.7z", "7z-substreams-count.7z",
+                           "7z-files-count.7z", "7z-coder-streams-count.7z",
+                           "7z-packed-header-folders-count.7z", "7z-packed-header-substreams-count.7z",
+                           "7z-packed-header-huge.7z", "7z-packed-header-copy-huge.7z"}) {
+    cases.push_back({TrapCaseName(trap), Trap(trap), {"-a"}, damaged7z});
+  }
+  cases.push_back({"Rar5HeaderSize", Trap("rar5-header-size.rar"), {"-a"},
+                   " Archiv - RAR (RAR) Vers.5 - Fehlerhaftes Archiv"});
+  cases.push_back({"Rar5Dictionary", Trap("rar5-dictionary.rar"), {"-a"},
+                   " Archiv - RAR (RAR) Vers.5 - Fehlerhaftes Archiv"});
+  cases.push_back({"Rar5ExtraSize", Trap("rar5-extra-size.rar"), {"-a"},
+                   " Archiv - RAR (RAR) Vers.5 -" + kMemberRule + "  0 Dateien "});
+  cases.push_back({"CpioOdcSizes", Trap("cpio-odc-sizes.cpio"), {"-a"},
+                   " Archiv - cpio (CPIO) odc - Fehlerhaftes Archiv"});
+  return cases;
 }
 
 class TodayArchiveRun : public ::testing::TestWithParam<ListerCase> {};
@@ -359,6 +415,36 @@ TEST(TodayArchiveBounds, ABombStopsTheListing) {
                                     " Liste abgebrochen (zu groß)"));
   EXPECT_NE(run.out.find("\r\nb       .7z  Archiv - 7-Zip (7Z) Vers.0.4 -"), std::string::npos);
   EXPECT_EQ(run.exitCode, 0);
+}
+
+// Headers that announce hundreds of millions of folders, streams or files
+// in a few dozen bytes: libarchive would take seconds and hundreds of MiB
+// for some of them. One run over all of them stays far below both bounds
+// (each takes some milliseconds and 6 MiB); the sanitizers' own memory is
+// not held to the bound.
+TEST(TodayArchiveBounds, HeadersThatAnnounceTooMuchEndQuicklyInLittleMemory) {
+  TempTree tree;
+  for (const char* trap : kTraps) tree.Write(std::string("traps/") + trap, Trap(trap));
+  MeasuredRun run = RunMeasured(kGerman, {"-a", "traps"}, tree);
+  EXPECT_EQ(run.result.exitCode, 0);
+  for (const char* trap : kTraps) {
+    EXPECT_NE(run.result.out.find("\r\n" + std::string(trap) + " Archiv - "), std::string::npos) << trap;
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr double kCpuSeconds = 30.0;
+  constexpr long kPeakKiB = -1;
+#else
+  constexpr double kCpuSeconds = 2.0;
+  constexpr long kPeakKiB = 64 * 1024;
+#endif
+  std::printf("%zu hostile headers: %.2f s of processor time, peak memory %ld KiB\n",
+              std::size(kTraps), run.cpuSeconds, run.peakKiB);
+  if (run.cpuSeconds >= 0) {
+    EXPECT_LT(run.cpuSeconds, kCpuSeconds);
+  }
+  if (kPeakKiB > 0 && run.peakKiB >= 0) {
+    EXPECT_LT(run.peakKiB, kPeakKiB);
+  }
 }
 
 // A ZIP member whose packed size alone is above 4 GiB, in a sparse file
