@@ -93,8 +93,8 @@ struct HelpWalk {
 // and the walk goes on with the next entry.
 void CopyInternalFile(ident::FileContext& info, std::string_view name, std::int64_t data,
                       std::uint32_t reserved) {
-  // The entry's header could not be read: there is nothing sound to copy,
-  // and the read error ends the walk.
+  // What the listing read of the entry failed: there is nothing sound to
+  // copy, and the read error ends the walk.
   if (support::IoErrorPending()) return;
   if (name.starts_with('|')) name.remove_prefix(1);
   const std::string target = run::runOptions.helpDumpPrefix + platform::SafeFileName(name);
@@ -115,15 +115,21 @@ void CopyInternalFile(ident::FileContext& info, std::string_view name, std::int6
       readError = support::TakeIoError();
       break;
     }
+    const auto count = static_cast<std::size_t>(got);
     std::size_t written = 0;
-    support::SetIoError(
-        platform::WriteOutputFile(out, piece.data(), static_cast<std::size_t>(got), written));
-    if (support::ReportIoErrorInListing("Write:" + target) != 0 || got < want) break;
+    if (const int code = platform::WriteOutputFile(out, piece.data(), count, written); code != 0) {
+      support::SetIoError(code);
+      support::ReportIoErrorInListing("Write:" + target);
+      break;
+    }
+    if (got < want) break;
     at += got;
     left -= got;
   }
-  support::SetIoError(platform::CloseOutputFile(out));
-  support::ReportIoErrorInListing("Close:" + target);
+  if (const int code = platform::CloseOutputFile(out); code != 0) {
+    support::SetIoError(code);
+    support::ReportIoErrorInListing("Close:" + target);
+  }
   support::SetIoError(readError);
 }
 
