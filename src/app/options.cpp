@@ -149,6 +149,14 @@ void ApplyOptionGroup(std::string_view argument) {
         // A path prefix on a case-sensitive file system: kept as typed.
         runOptions.helpDumpPrefix = rest;
         support::CutText(runOptions.helpDumpPrefix);
+        // A relative one is taken from where the run began, once, here:
+        // the walk moves the current directory, and the copies must not
+        // move with it. Without a start directory it stays relative, and
+        // the copies are refused.
+        if (!runOptions.helpDumpPrefix.empty() && runOptions.helpDumpPrefix.front() != '/' &&
+            !startDirectory.empty()) {
+          runOptions.helpDumpPrefix = support::InDirectory(startDirectory, runOptions.helpDumpPrefix);
+        }
         return;
       case 'X':
         if (rest.empty()) {

@@ -37,6 +37,7 @@
 #include "platform/output_file.h"
 #include "run/run_state.h"
 #include "support/cp850.h"
+#include "support/error_text.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -86,31 +87,50 @@ struct HelpWalk {
 };
 
 // Copies the internal file's reserved space from its data on, no further
-// than the end of the examined file, to prefix + its name without the "|".
-// A failure to create or write the copy stays pending.
+// than the end of the examined file, to prefix + its name without the "|",
+// made safe (platform::SafeFileName). The copy is always a new file. A copy
+// that cannot be made, written completely or closed gets its error line,
+// and the walk goes on with the next entry.
 void CopyInternalFile(ident::FileContext& info, std::string_view name, std::int64_t data,
                       std::uint32_t reserved) {
+  // What the listing read of the entry failed: there is nothing sound to
+  // copy, and the read error ends the walk.
+  if (support::IoErrorPending()) return;
   if (name.starts_with('|')) name.remove_prefix(1);
   const std::string target = run::runOptions.helpDumpPrefix + platform::SafeFileName(name);
   platform::OutputFile out;
-  if (int code = platform::CreateOutputFile(target, out); code != 0) {
-    support::SetIoError(code);
-    return;
-  }
+  support::SetIoError(platform::CreateOutputFile(target, out));
+  if (support::ReportIoErrorInListing("Rewrite:" + target) != 0) return;
+
   std::int64_t left = std::min<std::int64_t>(reserved, std::max<std::int64_t>(info.entry.size - data, 0));
   std::int64_t at = data;
   std::array<unsigned char, kCopyPiece> piece;
+  int readError = 0;
   while (left > 0) {
     const auto want = static_cast<std::uint16_t>(std::min<std::int64_t>(left, kCopyPiece));
     const int got = support::ReadAt(info.file, at, piece.data(), want);
+    if (got <= 0) {
+      // The examined file ended early (it shrank): kept aside, so that the
+      // close is still told of, and left for the walk, which it ends.
+      readError = support::TakeIoError();
+      break;
+    }
+    const auto count = static_cast<std::size_t>(got);
     std::size_t written = 0;
-    support::SetIoError(
-        platform::WriteOutputFile(out, piece.data(), static_cast<std::size_t>(got), written));
-    if (got < want || written < static_cast<std::size_t>(got)) break;
+    if (const int code = platform::WriteOutputFile(out, piece.data(), count, written); code != 0) {
+      support::SetIoError(code);
+      support::ReportIoErrorInListing("Write:" + target);
+      break;
+    }
+    if (got < want) break;
     at += got;
     left -= got;
   }
-  support::SetIoError(platform::CloseOutputFile(out));
+  if (const int code = platform::CloseOutputFile(out); code != 0) {
+    support::SetIoError(code);
+    support::ReportIoErrorInListing("Close:" + target);
+  }
+  support::SetIoError(readError);
 }
 
 // One line of the -c listing: the name, then the bitmap an internal file

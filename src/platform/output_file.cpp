@@ -12,40 +12,40 @@ namespace kavelin::platform {
 
 namespace {
 
-// Read and write for everybody, less the umask, as other tools create files.
-constexpr mode_t kNewFileMode = 0666;
+// The copies hold bytes of files that others may not read (the program is
+// run as root over other people's files): for the owner only, never
+// executable.
+constexpr mode_t kNewFileMode = 0600;
+
+bool ControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
 
 }  // namespace
 
 std::string SafeFileName(std::string_view name) {
-  if (name == "." || name == "..") return "_";
+  if (name.empty() || name == "." || name == "..") return "_";
   std::string safe(name);
   for (char& c : safe) {
-    if (c == '/') c = '_';
+    if (c == '/' || ControlByte(c)) c = '_';
   }
+  if (safe.front() == '.') safe.front() = '_';
   return safe;
 }
 
 int CreateOutputFile(const std::string& name, OutputFile& file) {
   file.fd = -1;
-  // O_NOFOLLOW: a link planted at the name fails the open (ELOOP) instead of
-  // sending the copy elsewhere. O_NONBLOCK: a FIFO without a reader fails
-  // (ENXIO) instead of holding the run.
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                kNewFileMode);
-  if (fd < 0) return MapErrno(errno, ErrorSite::File);
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    int code = MapErrno(errno, ErrorSite::File);
-    close(fd);
-    return code;
+  file.name = name;
+  if (name.empty() || name.front() != '/') return MapErrno(ENOENT, ErrorSite::Directory);
+  // O_EXCL: an existing name fails (EEXIST) instead of being emptied. With
+  // it, a symbolic link at the name fails too, also a broken one, whose
+  // target would otherwise be created; O_NOFOLLOW says so once more.
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) {
+    // A create that finds no file was stopped by a missing directory.
+    return MapErrnoAt(errno, ErrorSite::Directory, name);
   }
-  if (!S_ISREG(info.st_mode)) {
-    close(fd);
-    return MapErrno(EACCES, ErrorSite::File);
-  }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   file.fd = fd;
   return 0;
 }
@@ -58,9 +58,10 @@ int WriteOutputFile(OutputFile& file, const void* buffer, std::size_t count, std
     ssize_t put = write(file.fd, bytes + done, count - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      return MapErrno(errno, ErrorSite::File);
+      return MapErrnoAt(errno, ErrorSite::File, file.name);
     }
-    if (put == 0) break;
+    // A regular file that takes nothing has no room left.
+    if (put == 0) return MapErrnoAt(ENOSPC, ErrorSite::File, file.name);
     done += static_cast<std::size_t>(put);
   }
   return 0;
@@ -71,7 +72,8 @@ int CloseOutputFile(OutputFile& file) {
   int result = close(file.fd);
   int error = errno;
   file.fd = -1;
-  if (result != 0 && error != EINTR) return MapErrno(error, ErrorSite::File);
+  // After EINTR the descriptor is gone all the same on Linux.
+  if (result != 0 && error != EINTR) return MapErrnoAt(error, ErrorSite::File, file.name);
   return 0;
 }
 

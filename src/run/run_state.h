@@ -39,7 +39,7 @@ struct RunOptions {
   bool keepExtracted = false;  // -xb
   bool listMembers = false;    // -a
   Text memberFilter;           // -a<text>, upper-cased
-  Text helpDumpPrefix;         // -d<text>, kept as typed (a path prefix)
+  Text helpDumpPrefix;         // -d<text>, as typed; a relative prefix joined to the start directory
   Text excludeDirText;         // -xd<text>, upper-cased
   Text excludeFileText;        // -xf<text>, upper-cased
   bool oneFileSystem = false;  // --one-file-system: -s stays on each named directory's file system

@@ -96,6 +96,16 @@ int ReportIoError(std::string_view context) {
   return failure.code;
 }
 
+int ReportIoErrorInListing(std::string_view context) {
+  IoFailure failure = TakeIoFailure();
+  if (failure.code == 0) return 0;
+  WriteLine();
+  Write(ErrorLine(failure.code, context));
+  WriteErrorLineAtLineEnd(SystemMessage(failure, context));
+  run::errorReported = true;
+  return failure.code;
+}
+
 int NoteIoError(ident::FileContext& info, std::string_view context) {
   IoFailure failure = TakeIoFailure();
   if (failure.code == 0) return 0;

@@ -21,6 +21,12 @@ Text ErrorMessage(int code);
 // exit code 2.
 int ReportIoError(std::string_view context);
 
+// The same line in a listing whose lines are begun rather than ended (the
+// -c listing of a help file begins each entry with a line end): the open
+// line is ended first, and the error line is left open for the listing to
+// end. Standard error gets its line once that has happened.
+int ReportIoErrorInListing(std::string_view context);
+
 // Takes the pending error; when there was one, stores the same text in the
 // file's error field and prints nothing on standard output; standard error
 // gets its line once the file's line has ended. Returns the code.

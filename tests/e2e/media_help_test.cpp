@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,31 +120,286 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(HelpCopies, LandOnlyWhereThePrefixPoints) {
-  std::string file = HelpFile({{"|CONTEXT", "context-bytes"},
-                               {"|../escape", "climbing"},
-                               {"..", "dots"},
-                               {"@LINK", "link"}});
-  TempTree tree;
-  tree.Write("a.bin", file);
-  tree.MakeDir("out");
-  RunResult run = RunProgram(kGerman, {"-c", "-dout/", "a.bin"}, tree.root);
-  EXPECT_EQ(run.exitCode, 0);
+// Where each internal file of HelpFile (files) stands: one behind the
+// other from offset 16 on, each behind its 9-byte header.
+std::vector<std::size_t> Offsets(const std::vector<InternalFile>& files) {
+  std::vector<std::size_t> offsets;
+  std::size_t at = 16;
+  for (const InternalFile& f : files) {
+    offsets.push_back(at);
+    at += 9 + f.data.size();
+  }
+  return offsets;
+}
 
+// The -c lines of the internal files, in the form the listing tests above
+// show; after[i] follows the line of files[i] (the error line of its copy).
+std::string Listing(const std::string& file, const std::vector<InternalFile>& files,
+                    const std::vector<std::string>& after = {}) {
+  const std::vector<std::size_t> offsets = Offsets(files);
+  std::string text;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string offset = std::to_string(offsets[i]);
+    const std::string& name = files[i].name;
+    text += "\r\n  " + name + std::string(name.size() < 14 ? 14 - name.size() : 0, ' ') +
+            std::string(9 - offset.size(), ' ') + offset + "@  " +
+            std::to_string(files[i].data.size() + 9) + "@  " + std::to_string(files[i].data.size()) +
+            "@  " + HexAt(file, offsets[i] + 8);
+    if (i < after.size() && !after[i].empty()) text += "\r\n" + after[i];
+  }
+  return text;
+}
+
+// The reserved space of files[i] from its data on: its data and the 9 bytes
+// behind them (the next file's header, or the directory's).
+std::string CopyOf(const std::string& file, const std::vector<InternalFile>& files, std::size_t i) {
+  return file.substr(Offsets(files)[i] + 9, files[i].data.size() + 9);
+}
+
+std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
+
+// The English edition's form of the copies' error lines: one error text of
+// its own, numbers for the rest.
+std::string EnglishCopyResult(std::string text) {
+  static const std::pair<std::string, std::string> kTexts[] = {
+      {"DOS-Fehler: (No.", "DOS-Error: (Nr."},
+      {"DOS-Fehler: Pfad nicht gefunden", "DOS-Error: (Nr.3)"},
+      {"DOS-Fehler: Zugriff verweigert", "DOS-Error: (Nr.5)"},
+  };
+  return EnglishOf(ReplaceEach(std::move(text), kTexts));
+}
+
+std::vector<std::string> Made(const fs::path& dir) {
   std::vector<std::string> made;
-  for (const auto& entry : fs::directory_iterator(tree.root / "out")) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
     made.push_back(entry.path().filename().string());
   }
   std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{".._escape", "@LINK", "CONTEXT", "_"}));
-  EXPECT_FALSE(fs::exists(tree.root / "escape"));
+  return made;
+}
 
-  // Each copy holds the reserved space (data and 9 bytes more) from the
-  // data on: the first is followed by the second file's header.
-  const std::size_t contextData = 16 + 9;
-  EXPECT_EQ(ReadAll(tree.root / "out" / "CONTEXT"), file.substr(contextData, 13 + 9));
-  const std::size_t linkData = 16 + 22 + 17 + 13 + 9;
-  EXPECT_EQ(ReadAll(tree.root / "out" / "@LINK"), file.substr(linkData, 4 + 9));
+const char* const kPrograms[] = {kGerman, kEnglish};
+
+std::string ProgramName(const char* program) { return fs::path(program).filename().string(); }
+
+// The names are a stranger's: no copy climbs out of the prefix, becomes a
+// dot-file or carries a control byte; each is new and for its owner only.
+TEST(HelpCopies, NamesFromTheFileLandOnlyWhereThePrefixPoints) {
+  const std::vector<InternalFile> files = {
+      {"|CONTEXT", "context-bytes"}, {"|../escape", "climbing"}, {"..", "dots"},
+      {"|.bashrc", "rm -rf ~"},      {"a/b", "slash"},           {"c\x1B[2Jd", "escape"},
+      {"e\x7F", "delete"},           {"@LINK", "link"}};
+  const std::string file = HelpFile(files);
+  // @LINK makes it an annotation file: its other entries count as notes.
+  const std::string german =
+      Listing(file, files) + "\r\n Hilfe - Windows Hilfe - Windows mit 5 Anmerkungen zu a.HLP";
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    TempTree tree;
+    tree.Write("a.bin", file);
+    tree.MakeDir("out");
+    RunResult run = RunProgram(program, {"-c", "-dout/", "a.bin"}, tree.root);
+    EXPECT_EQ(FileResult(run.out), Cp850(program == kGerman ? german : EnglishOf(german)));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+
+    EXPECT_EQ(Made(tree.root / "out"), (std::vector<std::string>{"@LINK", "CONTEXT", "_", "_._escape",
+                                                                  "_bashrc", "a_b", "c_[2Jd", "e_"}));
+    EXPECT_EQ(Made(tree.root), (std::vector<std::string>{"a.bin", "out"}));
+    EXPECT_EQ(ReadAll(tree.root / "out" / "CONTEXT"), CopyOf(file, files, 0));
+    EXPECT_EQ(ReadAll(tree.root / "out" / "_bashrc"), CopyOf(file, files, 3));
+    EXPECT_EQ(ReadAll(tree.root / "out" / "@LINK"), CopyOf(file, files, 7));
+    for (const auto& entry : fs::directory_iterator(tree.root / "out")) {
+      EXPECT_EQ(entry.status().permissions() & fs::perms::all,
+                fs::perms::owner_read | fs::perms::owner_write)
+          << entry.path();
+    }
+  }
+}
+
+// Whatever stands at the name of a copy stays as it is: the copy is not
+// made, its error line follows its entry, and the copies after it are made.
+TEST(HelpCopies, NeverReplaceWhatIsThere) {
+  const std::vector<InternalFile> files = {{"|CONTEXT", "context-bytes"}, {"|FONT", "font"}};
+  const std::string file = HelpFile(files);
+  const struct {
+    const char* name;
+    std::function<void(const TempTree&)> plant;  // something at out/CONTEXT
+    std::function<void(const TempTree&)> check;  // it is still there, unchanged
+  } kCases[] = {
+      {"file", [](const TempTree& t) { t.Write("out/CONTEXT", "an older, longer copy"); },
+       [](const TempTree& t) {
+         EXPECT_EQ(ReadAll(t.root / "out" / "CONTEXT"), "an older, longer copy");
+       }},
+      {"directory", [](const TempTree& t) { t.Write("out/CONTEXT/inside", "in"); },
+       [](const TempTree& t) { EXPECT_EQ(ReadAll(t.root / "out" / "CONTEXT" / "inside"), "in"); }},
+      {"link to a file outside",
+       [](const TempTree& t) {
+         t.Write("victim", "keep");
+         fs::create_symlink("../victim", t.root / "out" / "CONTEXT");
+       },
+       [](const TempTree& t) {
+         EXPECT_EQ(ReadAll(t.root / "victim"), "keep");
+         EXPECT_TRUE(fs::is_symlink(t.root / "out" / "CONTEXT"));
+       }},
+      {"dangling link",
+       [](const TempTree& t) { fs::create_symlink("../planted", t.root / "out" / "CONTEXT"); },
+       [](const TempTree& t) {
+         EXPECT_FALSE(fs::exists(fs::symlink_status(t.root / "planted")));
+         EXPECT_TRUE(fs::is_symlink(t.root / "out" / "CONTEXT"));
+       }},
+      // Opening a FIFO for writing would wait for a reader.
+      {"FIFO",
+       [](const TempTree& t) { ASSERT_EQ(mkfifo((t.root / "out" / "CONTEXT").c_str(), 0600), 0); },
+       [](const TempTree& t) { EXPECT_TRUE(fs::is_fifo(t.root / "out" / "CONTEXT")); }},
+  };
+  for (const auto& c : kCases) {
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(std::string(c.name) + " " + program);
+      TempTree tree;
+      tree.Write("a.bin", file);
+      tree.MakeDir("out");
+      c.plant(tree);
+      const std::string target = Canonical(tree.root) + "/out/CONTEXT";
+      RunResult run = RunProgram(program, {"-c", "-dout/", "a.bin"}, tree.root);
+      const std::string german =
+          Listing(file, files, {"DOS-Fehler: (No.80) Rewrite:" + target}) + "\r\n Hilfe - Windows";
+      EXPECT_EQ(FileResult(run.out),
+                Cp850(program == kGerman ? german : EnglishCopyResult(german)));
+      EXPECT_EQ(run.err, ProgramName(program) + ": " + target + ": File exists\n");
+      EXPECT_EQ(run.exitCode, 2);
+      c.check(tree);
+      EXPECT_EQ(ReadAll(tree.root / "out" / "FONT"), CopyOf(file, files, 1));
+    }
+  }
+}
+
+// The walk makes each directory current in turn; a relative prefix still
+// names a place under the directory where the run began, also when -d is
+// read after a walk elsewhere.
+TEST(HelpCopies, RelativePrefixIsTakenFromTheStartDirectory) {
+  const std::vector<InternalFile> files = {{"|CONTEXT", "context-bytes"}, {"|FONT", "font"}};
+  const std::string file = HelpFile(files);
+  const std::string german = Listing(file, files) + "\r\n Hilfe - Windows";
+  const std::vector<std::string> kArgs[] = {
+      {"-c", "-dcopy-", "sub/deep/a.bin"},
+      {"-c", "sub/other.txt", "-dcopy-", "sub/deep/a.bin"},
+      {"-s", "-c", "-dcopy-", "sub"},
+      {"-c", "-dout/copy-", "sub/deep/a.bin"},
+  };
+  for (const std::vector<std::string>& args : kArgs) {
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(args[args.size() - 2] + " " + args.back() + " " + program);
+      TempTree tree;
+      tree.Write("sub/deep/a.bin", file);
+      tree.Write("sub/other.txt", "Some plain text to examine first.\r\n");
+      tree.MakeDir("out");
+      RunResult run = RunProgram(program, args, tree.root);
+      EXPECT_EQ(FileResult(run.out), Cp850(program == kGerman ? german : EnglishOf(german)));
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.exitCode, 0);
+      const fs::path copies =
+          args[args.size() - 2] == "-dout/copy-" ? tree.root / "out" : tree.root;
+      EXPECT_EQ(ReadAll(copies / "copy-CONTEXT"), CopyOf(file, files, 0));
+      EXPECT_EQ(ReadAll(copies / "copy-FONT"), CopyOf(file, files, 1));
+      EXPECT_EQ(Made(tree.root / "sub" / "deep"), std::vector<std::string>{"a.bin"});
+      EXPECT_EQ(Made(tree.root / "sub"), (std::vector<std::string>{"deep", "other.txt"}));
+    }
+  }
+}
+
+// Lets the unprivileged user reach the tree.
+void OpenToAll(const fs::path& dir) {
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+}
+
+// Every copy that cannot be made or written gets its own error line and its
+// line on standard error; the run ends with exit code 2.
+TEST(HelpCopies, EveryFailedCopyIsReported) {
+  // 8,000 bytes for |CONTEXT: more than the program may write under the
+  // limit below.
+  const std::vector<InternalFile> files = {{"|CONTEXT", std::string(8000, 'x')}, {"|FONT", "font"}};
+  const std::string file = HelpFile(files);
+  // Files of at most one block (512 bytes) for the program; past the limit
+  // a write fails (EFBIG) instead of ending the run.
+  const std::vector<std::string> smallFiles = {
+      "/bin/sh", "-c", "ulimit -f 1 && trap '' XFSZ && exec \"$@\"", "sh"};
+  const struct {
+    const char* name;
+    std::vector<std::string> wrapper;  // empty: as this user
+    bool asNobody;
+    const char* prefix;
+    const char* germanError;  // stands in front of the context and the path
+    const char* context;
+    const char* systemText;
+    bool fontFails;           // also the copy of the small |FONT fails
+  } kCases[] = {
+      {"missing directory", {}, false, "missing/", "DOS-Fehler: Pfad nicht gefunden ", "Rewrite:",
+       "No such file or directory", true},
+      {"directory not writable", AsNobody(), true, "locked/", "DOS-Fehler: Zugriff verweigert ",
+       "Rewrite:", "Permission denied", true},
+      {"no room for the copy", smallFiles, false, "out/", "DOS-Fehler: (No.31) ", "Write:",
+       "File too large", false},
+  };
+  for (const auto& c : kCases) {
+    if (c.asNobody && c.wrapper.empty()) {
+      std::printf("skipped (%s): no unprivileged user to run as\n", c.name);
+      continue;
+    }
+    for (const char* program : kPrograms) {
+      SCOPED_TRACE(std::string(c.name) + " " + program);
+      TempTree tree;
+      OpenToAll(tree.root);
+      tree.Write("a.bin", file);
+      tree.MakeDir("out");
+      // Open to all but writable by its owner only.
+      OpenToAll(tree.MakeDir("locked"));
+      const std::string dir = Canonical(tree.root) + "/" + c.prefix;
+      Launch launch;
+      launch.wrapper = c.wrapper;
+      RunResult run =
+          RunProgram(program, {"-c", std::string("-d") + c.prefix, "a.bin"}, tree.root, launch);
+
+      std::vector<std::string> errorLines;
+      std::string errors;
+      for (const char* name : {"CONTEXT", "FONT"}) {
+        if (name == std::string("FONT") && !c.fontFails) break;
+        errorLines.push_back(c.germanError + std::string(c.context) + dir + name);
+        errors += ProgramName(program) + ": " + dir + name + ": " + c.systemText + "\n";
+      }
+      const std::string german = Listing(file, files, errorLines) + "\r\n Hilfe - Windows";
+      EXPECT_EQ(FileResult(run.out),
+                Cp850(program == kGerman ? german : EnglishCopyResult(german)));
+      EXPECT_EQ(run.err, errors);
+      EXPECT_EQ(run.exitCode, 2);
+      EXPECT_FALSE(fs::exists(tree.root / "missing"));
+      EXPECT_TRUE(fs::is_empty(tree.root / "locked"));
+      if (!c.fontFails) {
+        // The copy stops where the limit stopped it; the next one is made.
+        EXPECT_LT(fs::file_size(tree.root / "out" / "CONTEXT"), 8000u);
+        EXPECT_EQ(ReadAll(tree.root / "out" / "FONT"), CopyOf(file, files, 1));
+      }
+    }
+  }
+}
+
+// An entry whose internal file lies past the end of the file is listed by
+// its name only; there is nothing sound to copy, and no copy is made.
+TEST(HelpCopies, NotMadeForAnEntryPastTheEnd) {
+  const std::vector<InternalFile> files = {{"|CONTEXT", "context-bytes", 0x100000}, {"|FONT", "font"}};
+  for (const char* program : kPrograms) {
+    SCOPED_TRACE(program);
+    TempTree tree;
+    tree.Write("a.bin", HelpFile(files));
+    tree.MakeDir("out");
+    RunResult run = RunProgram(program, {"-c", "-dout/", "a.bin"}, tree.root);
+    EXPECT_EQ(FileResult(run.out),
+              Cp850(program == kGerman ? "\r\n  |CONTEXT      \r\n Hilfe - Windows"
+                                       : "\r\n  |CONTEXT      \r\n Help - Windows"));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(fs::is_empty(tree.root / "out"));
+  }
 }
 
 TEST(HelpCopies, StopAtTheEndOfTheFile) {
@@ -161,44 +418,6 @@ TEST(HelpCopies, NeedTheListing) {
   tree.Write("a.bin", HelpFile({{"|CONTEXT", "context-bytes"}}));
   RunProgram(kGerman, {"-dcopy-", "a.bin"}, tree.root);
   EXPECT_FALSE(fs::exists(tree.root / "copy-CONTEXT"));
-}
-
-// A symbolic link planted where a copy goes is not followed: its target
-// keeps its bytes, the link stays, and the failure ends the walk without a
-// message (the entries after it are neither listed nor copied).
-TEST(HelpCopies, NeverFollowASymbolicLink) {
-  TempTree tree;
-  tree.Write("a.bin", HelpFile({{"|CONTEXT", "context-bytes"}, {"|FONT", "font"}}));
-  tree.Write("victim", "keep");
-  tree.MakeDir("out");
-  fs::create_symlink("../victim", tree.root / "out" / "CONTEXT");
-  RunResult run = RunProgram(kGerman, {"-c", "-dout/", "a.bin"}, tree.root);
-  EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(ReadAll(tree.root / "victim"), "keep");
-  EXPECT_TRUE(fs::is_symlink(tree.root / "out" / "CONTEXT"));
-  EXPECT_FALSE(fs::exists(tree.root / "out" / "FONT"));
-  EXPECT_EQ(FileResult(run.out),
-            "\r\n  |CONTEXT             16@  22@  13@   04 63 6F 6E 74 65 78 74"
-            "\r\n Hilfe - Windows");
-}
-
-// A FIFO where a copy goes fails at once instead of waiting for a reader;
-// an existing regular file is overwritten.
-TEST(HelpCopies, RefuseAFifoAndReplaceAFile) {
-  TempTree tree;
-  tree.Write("a.bin", HelpFile({{"|CONTEXT", "context-bytes"}, {"|FONT", "font"}}));
-  tree.Write("out/FONT", "an older, longer copy");
-  tree.MakeDir("out");
-  ASSERT_EQ(mkfifo((tree.root / "out" / "CONTEXT").c_str(), 0600), 0);
-  RunResult fifo = RunProgram(kGerman, {"-c", "-dout/", "a.bin"}, tree.root);
-  EXPECT_EQ(fifo.exitCode, 0);
-  EXPECT_EQ(ReadAll(tree.root / "out" / "FONT"), "an older, longer copy");
-
-  fs::remove(tree.root / "out" / "CONTEXT");
-  RunResult plain = RunProgram(kGerman, {"-c", "-dout/", "a.bin"}, tree.root);
-  EXPECT_EQ(plain.exitCode, 0);
-  const std::string file = ReadAll(tree.root / "a.bin");
-  EXPECT_EQ(ReadAll(tree.root / "out" / "FONT"), file.substr(16 + 22 + 9, 4 + 9));
 }
 
 }  // namespace

@@ -84,6 +84,32 @@ TEST(Options, FlagsCombineAndHelpPrefixKeepsItsCase) {
   EXPECT_EQ(runOptions.helpDumpPrefix, "Help/Out_");
 }
 
+// The walk moves the current directory; a relative -d prefix is joined to
+// the directory where the run began when it is read, and stays so.
+TEST(Options, HelpPrefixIsTakenFromTheStartDirectory) {
+  const Text saved = startDirectory;
+  const struct {
+    const char* start;
+    const char* group;
+    const char* prefix;
+  } cases[] = {
+      {"/home/user", "-dHelp/Out_", "/home/user/Help/Out_"},
+      {"/home/user", "-dcopy-", "/home/user/copy-"},
+      {"/home/user", "-d../up/", "/home/user/../up/"},
+      {"/", "-dout/", "/out/"},
+      {"/home/user", "-d/srv/Dump/", "/srv/Dump/"},
+      {"/home/user", "-d", ""},  // no copies
+      {"", "-dout/", "out/"},    // no start directory: the copies are refused
+  };
+  for (const auto& c : cases) {
+    ResetRunOptions();
+    startDirectory = c.start;
+    ApplyOptionGroup(c.group);
+    EXPECT_EQ(runOptions.helpDumpPrefix, c.prefix) << c.start << " " << c.group;
+  }
+  startDirectory = saved;
+}
+
 TEST(Options, SizeColumnLowersTheLineWidthOnceUntilTheNextL) {
   ResetRunOptions();
   ApplyOptionGroup("-g");
