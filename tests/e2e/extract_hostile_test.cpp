@@ -307,25 +307,33 @@ TEST(ExtractHostile, AsRootNoSetUidNoDeviceAndNobodyElseSeesIn) {
       {"./sh", S_IFREG | 04755, shell},
       {"./null", S_IFCHR | 0666, "", 1, 3},
   };
+  const std::string tarRefusal =
+      "tar: ./null: Cannot mknod: Operation not permitted\r\n"
+      "tar: Exiting with failure status due to previous errors\r\n";
   struct Case {
     const char* name;
     std::string archive;
     std::string unpacker;
     std::string refusal;  // what the unpacker says of the device node
+    std::string config;   // a Kavelin.cfg of a copy of the program, else the shipped one
   } cases[] = {
-      {"evil.tar", Tar(entries), "tar",
-       "tar: ./null: Cannot mknod: Operation not permitted\r\n"
-       "tar: Exiting with failure status due to previous errors\r\n"},
+      {"evil.tar", Tar(entries), "tar", tarRefusal, ""},
       {"evil.cpio", Newc(entries), "bsdtar",
        "./null: Can't create 'null': Operation not permitted\r\n"
-       "bsdtar: Error exit delayed from previous errors.\r\n"},
+       "bsdtar: Error exit delayed from previous errors.\r\n",
+       ""},
+      // A line of the user's own that keeps the permission bits of the
+      // archive: the set-uid bit is taken off afterwards.
+      {"evil.tar", Tar(entries), "tar", tarRefusal, "tar#tar!-x -p --no-same-owner -f %a\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HostileTree tree;
+    SCOPED_TRACE(c.config);
     tree.Write(std::string("dl/") + c.name, c.archive);
+    const std::string program = c.config.empty() ? kGerman : tree.Program(kGerman, c.config);
     tree.OpenToAll();
-    RunResult run = RunProgram(kGerman, {"-xb", c.name}, tree.dl);
+    RunResult run = RunProgram(program, {"-xb", c.name}, tree.dl);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string out = Masked(run.out);
     EXPECT_NE(out.find(Announcement(c.unpacker, tree.Temp(1)) + c.refusal + kExtracted +
