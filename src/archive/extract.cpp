@@ -158,16 +158,21 @@ Limits ResolveLimits() {
   return limits;
 }
 
-// A bound of the run that is reached: its text and figure, or nothing.
-bool RunLimitReached(const Limits& limits, std::string_view& text, std::int64_t& figure) {
+// A bound of the run that is reached: its text, the words of standard
+// error (English in both editions, as every message there) and its figure.
+bool RunLimitReached(const Limits& limits, std::string_view& text, std::string_view& errorText,
+                     std::int64_t& figure) {
   if (limits.runs > 0 && runTally.runs >= limits.runs) {
     text = texts::RunLimitRuns;
+    errorText = " unpacker runs";
     figure = limits.runs;
   } else if (limits.totalFiles > 0 && runTally.files >= limits.totalFiles) {
     text = texts::RunLimitFiles;
+    errorText = " extracted files";
     figure = limits.totalFiles;
   } else if (limits.totalBytes > 0 && runTally.bytes >= limits.totalBytes) {
     text = texts::RunLimitBytes;
+    errorText = " extracted bytes";
     figure = limits.totalBytes;
   } else {
     return false;
@@ -364,14 +369,15 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   platform::KeepRunDirectory(run::runOptions.keepExtracted);
   {
     std::string_view text;
+    std::string_view errorText;
     std::int64_t figure = 0;
-    if (RunLimitReached(limits, text, figure)) {
+    if (RunLimitReached(limits, text, errorText, figure)) {
       Text note(texts::RunLimitPrefix);
       note += support::GroupedNumber(figure);
       note += text;
       support::AppendItem(info.note, ", ", note);
-      support::WriteErrorLineAtLineEnd(info.dir + info.entry.name + ": not extracted, a limit of the run (" +
-                              support::IntText(figure) + ") is reached");
+      support::WriteErrorLineAtLineEnd(info.dir + info.entry.name + ": not extracted, the run's limit of " +
+                                       support::IntText(figure) + Text(errorText) + " is reached");
       run::errorReported = true;
       return;
     }
