@@ -743,9 +743,9 @@ TEST(ExtractBounds, RunsAndFilesLimitsStopAFanOutOfNestedArchives) {
     std::string note;
     std::string error;
   } cases[] = {
-      {"--unpacker-runs-limit=4", 4, Cp850("nicht ausgepackt: Grenze des Laufs erreicht, 4 Auspackvorgänge"),
+      {"--unpacker-runs-limit=4", 4, Cp850("nicht ausgepackt: Grenze des Laufs von 4 Auspackvorgängen erreicht"),
        ": not extracted, the run's limit of 4 unpacker runs is reached\n"},
-      {"--extract-files-limit=3", 1, "nicht ausgepackt: Grenze des Laufs erreicht, 3 Dateien ausgepackt",
+      {"--extract-files-limit=3", 1, "nicht ausgepackt: Grenze des Laufs von 3 ausgepackten Dateien erreicht",
        ": not extracted, the run's limit of 3 extracted files is reached\n"},
   };
   for (const Case& c : cases) {
