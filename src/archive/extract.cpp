@@ -78,11 +78,17 @@ Text TempBase() {
 }
 
 // Every line of Kavelin.cfg, comments left out, handed to take until it
-// returns true. False when the file cannot be opened (that is reported).
+// returns true. False when the file cannot be opened, which is reported
+// when asked for.
 template <typename Take>
-bool ReadConfigLines(const std::string& fileName, Take take) {
+bool ReadConfigLines(const std::string& fileName, bool reportFailure, Take take) {
   platform::FileHandle file;
-  support::SetIoError(platform::OpenReadOnly(fileName, file));
+  const int opened = platform::OpenReadOnly(fileName, file);
+  if (opened != 0 && !reportFailure) {
+    platform::TakeLastFailure();  // no later report may take it for its own
+    return false;
+  }
+  support::SetIoError(opened);
   if (support::ReportIoError("Configuration:" + fileName) != 0) return false;
   Text pending;  // what was read and not yet taken as lines
   std::vector<char> block(kReadBlock);
@@ -131,7 +137,9 @@ Limits ResolveLimits() {
   };
   const std::string fileName = ConfigFileName();
   if (!fileName.empty()) {
-    ReadConfigLines(fileName, [](const Text& line) {
+    // A file that cannot be read is told once, where the unpacker's line is
+    // looked for.
+    ReadConfigLines(fileName, false, [](const Text& line) {
       std::string_view rest = TrimBlanks(line);
       if (!rest.starts_with("set") || rest.size() < 4 || !IsBlank(rest[3])) return false;
       rest = TrimBlanks(rest.substr(4));
@@ -319,7 +327,7 @@ Text FindConfigLine(std::string_view lookupKey) {
   if (fileName.empty()) return Text();
   const Text upperKey = support::UpperText(lookupKey);
   Text found;
-  ReadConfigLines(fileName, [&](const Text& line) {
+  ReadConfigLines(fileName, true, [&](const Text& line) {
     if (support::UpperText(line).find(upperKey) == Text::npos) return false;
     found = line;
     return true;
