@@ -301,7 +301,7 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   JsonLines lines = ParseJsonLines(result.out);
   ASSERT_TRUE(lines.valid) << lines.problem;
   const std::string archive = Canonical(tree.root) + "/nested.zip";
-  const std::string temp = Canonical(tmp) + "/$KAVELIN.";
+  const std::string temp = Canonical(tmp) + "/kavelin-*/$KAVELIN.";
   std::vector<std::string> paths;
   std::vector<std::string> unpacked;
   for (const JsonRecord* file : FileRecords(lines)) {
@@ -322,7 +322,8 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   for (std::size_t k = 1; k < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
   EXPECT_EQ(Field(lines.records.back(), "archives"), "2");
 
-  // An unpacker that talks on standard output.
+  // An unpacker that talks on standard output: each line goes to standard
+  // error, under the program's name and the unpacker's.
   fs::path bin = tree.MakeDir("bin");
   fs::copy_file(kGerman, bin / "kavelin");
   tree.Write("bin/Kavelin.cfg", "zip#" + (tree.root / "talk.sh").string() + "!%a\n");
@@ -330,7 +331,7 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   RunResult talking = RunProgram((bin / "kavelin").string(), {"--json", "-x", "nested.zip"}, tree.root, launch);
   JsonLines talked = ParseJsonLines(talking.out);
   ASSERT_TRUE(talked.valid) << talked.problem;
-  EXPECT_EQ(talking.err, "unpacking now\n");
+  EXPECT_EQ(talking.err, "kavelin: " + (tree.root / "talk.sh").string() + ": unpacking now\n");
   EXPECT_EQ(talked.records.size(), 2u);
 }
 
