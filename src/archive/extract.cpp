@@ -183,17 +183,24 @@ bool RunLimitReached(const Limits& limits, std::string_view& text, std::int64_t&
   return true;
 }
 
-// The archive's extension as the name of the link the unpacker gets, when
-// it is a plain one (letters and digits, up to 8): some unpackers add an
-// extension of their own to a name without one.
-Text LinkExtension(std::string_view name) {
+// The extension of the link the unpacker gets: the archive's own when it is
+// a plain one (letters and digits, up to 8), as some unpackers add an
+// extension of their own to a name without one; else the kind's key. There
+// is always one: without it the link would take the name of the unpacker's
+// directory beside it.
+Text LinkExtension(std::string_view name, std::string_view key) {
+  auto plain = [](std::string_view text) {
+    return !text.empty() && text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+  };
   std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || name.size() - dot > 9) return Text();
-  for (char c : name.substr(dot + 1)) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!plain) return Text();
+  if (dot != std::string_view::npos && dot != 0 && plain(name.substr(dot + 1))) {
+    return Text(name.substr(dot));
   }
-  return Text(name.substr(dot));
+  Text extension(".");
+  extension += plain(key) ? key : std::string_view("archive");
+  return extension;
 }
 
 // What an unpacker prints reaches the output a line at a time, through the
@@ -387,7 +394,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   const Text archiveName = InDirectory(saved, info.entry.name);
   // The unpacker gets the archive under a name of ours beside its
   // directory: no unpacker reads it as a pattern.
-  const Text handedName = temp + LinkExtension(info.entry.name);
+  const Text handedName = temp + LinkExtension(info.entry.name, configKey);
   const Text tempName = InDirectory(temp, info.entry.name);
 
   if (line.find('!') == Text::npos) {

@@ -254,6 +254,34 @@ TEST_F(Extraction, EachArgumentArrivesUnchangedAndNoShellSeesIt) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(Temp(1) + ".zip")));
 }
 
+// The link's name is "$KAVELIN.n" and the archive's extension, when that is
+// plain (letters and digits, up to 8), else the kind's key: never the name
+// of the unpacker's directory itself, whatever the download is called.
+TEST_F(Extraction, TheArchiveArrivesUnderALinkNamedByItsExtensionOrItsKind) {
+  run::runOptions.keepExtracted = true;
+  std::string unpacker = Unpacker("fake", "printf '%s' \"$1\" > handed\ncat \"$1\" > archive\n");
+  WriteWhole(config, "zip#" + unpacker + "!%a\n");
+  const struct {
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"pack.zip", ".zip"},     {"PACK.Zip2", ".Zip2"},   {"a.abcdefgh", ".abcdefgh"},
+      {"download", ".zip"},     {"pack.z-p", ".zip"},     {"pack.", ".zip"},
+      {".zip", ".zip"},         {"a.abcdefghi", ".zip"},  {"x.tar.gz?dl=1", ".zip"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    platform::CloseFile(info.file);
+    Archive(c.name);
+    ExtractArchive(info, "zip");
+    EXPECT_EQ(ReadWhole(Temp(n) + "/handed"), Temp(n) + c.extension) << c.name;
+    EXPECT_EQ(ReadWhole(Temp(n) + "/archive"), ReadWhole(fs::path(work) / c.name)) << c.name;
+    EXPECT_EQ(info.errorText, "") << c.name;
+  }
+  EXPECT_EQ(capturedErrors, "");
+}
+
 TEST_F(Extraction, AQuestionOfTheUnpackerGetsAnEmptyAnswer) {
   run::runOptions.keepExtracted = true;
   std::string unpacker = Unpacker("fake", "read answer; printf '%s' \"$answer\" > answer\n");
