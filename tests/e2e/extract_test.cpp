@@ -391,9 +391,12 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
     EXPECT_TRUE(tree.TmpIsEmpty()) << c.what;
   }
 
-  // No Kavelin.cfg beside the program at all.
+  // No Kavelin.cfg beside the program at all. The one in the current
+  // directory is not read in its place: the configuration comes only from
+  // the program's own directory.
   std::string bare = tree.Program(kGerman, "");
   fs::remove(fs::path(bare).parent_path() / "Kavelin.cfg");
+  tree.Write("dl/Kavelin.cfg", "zip#unzip!%a\n");
   RunResult missing = RunProgram(bare, {"-x", "a.zip"}, tree.dl);
   EXPECT_NE(missing.out.find(resultLine + "DOS-Fehler: Datei nicht gefunden Configuration:" +
                              fs::canonical(fs::path(bare).parent_path()).string() + "/Kavelin.cfg\r\n" +
