@@ -78,11 +78,17 @@ Text TempBase() {
 }
 
 // Every line of Kavelin.cfg, comments left out, handed to take until it
-// returns true. False when the file cannot be opened (that is reported).
+// returns true. False when the file cannot be opened, which is reported
+// when asked for.
 template <typename Take>
-bool ReadConfigLines(const std::string& fileName, Take take) {
+bool ReadConfigLines(const std::string& fileName, bool reportFailure, Take take) {
   platform::FileHandle file;
-  support::SetIoError(platform::OpenReadOnly(fileName, file));
+  const int opened = platform::OpenReadOnly(fileName, file);
+  if (opened != 0 && !reportFailure) {
+    platform::TakeLastFailure();  // no later report may take it for its own
+    return false;
+  }
+  support::SetIoError(opened);
   if (support::ReportIoError("Configuration:" + fileName) != 0) return false;
   Text pending;  // what was read and not yet taken as lines
   std::vector<char> block(kReadBlock);
@@ -131,7 +137,9 @@ Limits ResolveLimits() {
   };
   const std::string fileName = ConfigFileName();
   if (!fileName.empty()) {
-    ReadConfigLines(fileName, [](const Text& line) {
+    // A file that cannot be read is told once, where the unpacker's line is
+    // looked for.
+    ReadConfigLines(fileName, false, [](const Text& line) {
       std::string_view rest = TrimBlanks(line);
       if (!rest.starts_with("set") || rest.size() < 4 || !IsBlank(rest[3])) return false;
       rest = TrimBlanks(rest.substr(4));
@@ -180,17 +188,24 @@ bool RunLimitReached(const Limits& limits, std::string_view& text, std::string_v
   return true;
 }
 
-// The archive's extension as the name of the link the unpacker gets, when
-// it is a plain one (letters and digits, up to 8): some unpackers add an
-// extension of their own to a name without one.
-Text LinkExtension(std::string_view name) {
+// The extension of the link the unpacker gets: the archive's own when it is
+// a plain one (letters and digits, up to 8), as some unpackers add an
+// extension of their own to a name without one; else the kind's key. There
+// is always one: without it the link would take the name of the unpacker's
+// directory beside it.
+Text LinkExtension(std::string_view name, std::string_view key) {
+  auto plain = [](std::string_view text) {
+    return !text.empty() && text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+  };
   std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0 || name.size() - dot > 9) return Text();
-  for (char c : name.substr(dot + 1)) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!plain) return Text();
+  if (dot != std::string_view::npos && dot != 0 && plain(name.substr(dot + 1))) {
+    return Text(name.substr(dot));
   }
-  return Text(name.substr(dot));
+  Text extension(".");
+  extension += plain(key) ? key : std::string_view("archive");
+  return extension;
 }
 
 // What an unpacker prints reaches the output a line at a time, through the
@@ -331,7 +346,7 @@ Text FindConfigLine(std::string_view lookupKey) {
   if (fileName.empty()) return Text();
   const Text upperKey = support::UpperText(lookupKey);
   Text found;
-  ReadConfigLines(fileName, [&](const Text& line) {
+  ReadConfigLines(fileName, true, [&](const Text& line) {
     if (support::UpperText(line).find(upperKey) == Text::npos) return false;
     found = line;
     return true;
@@ -393,7 +408,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   const Text archiveName = InDirectory(saved, info.entry.name);
   // The unpacker gets the archive under a name of ours beside its
   // directory: no unpacker reads it as a pattern.
-  const Text handedName = temp + LinkExtension(info.entry.name);
+  const Text handedName = temp + LinkExtension(info.entry.name, configKey);
   const Text tempName = InDirectory(temp, info.entry.name);
 
   if (line.find('!') == Text::npos) {

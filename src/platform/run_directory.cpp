@@ -56,6 +56,11 @@ void OnEndSignal(int number, siginfo_t* info, void*) {
 }
 
 void CatchEndSignals() {
+  // Once per process: caught twice, the handler would find itself as the
+  // one before it and raise the signal into itself without end.
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
   for (int number : kEndSignals) {
     struct sigaction before {};
     if (sigaction(number, nullptr, &before) != 0) continue;
@@ -79,7 +84,7 @@ void AtExit() {
 }  // namespace
 
 int MakeRunDirectory(const std::string& base, std::string& path) {
-  if (directoryMade != 0 || !runDirectory.empty()) {
+  if (directoryMade != 0) {
     path = runDirectory;
     return 0;
   }
@@ -155,8 +160,12 @@ std::vector<RemoveFailure> EndRunDirectory() {
   StopRunningProgram();
   if (directoryMade == 0) return {};
   directoryMade = 0;
+  // Forgotten once it is ended: a later extraction makes a new one instead
+  // of working in a directory that is gone.
+  const std::string ended = std::move(runDirectory);
+  runDirectory.clear();
   if (keepDirectory != 0) return {};
-  return RemoveTree(runDirectory);
+  return RemoveTree(ended);
 }
 
 }  // namespace kavelin::platform

@@ -17,8 +17,9 @@
 namespace kavelin::platform {
 
 // Makes the private directory in base (an absolute path) on the first
-// call; later calls give the same. Returns the error code (0 when it is
-// there) and its path.
+// call; later calls give the same until EndRunDirectory, after which the
+// next call makes a new one. Returns the error code (0 when it is there)
+// and its path.
 int MakeRunDirectory(const std::string& base, std::string& path);
 
 // The private directory of the run; empty until it is made.
@@ -42,8 +43,9 @@ struct TreeTally {
 constexpr int kSettleDepth = 256;
 TreeTally SettleUnpackedTree(const std::string& directory);
 
-// The end of the run: ends a program that still runs, and removes the
-// private directory (unless kept). Returns what could not be removed.
+// The end of the run: ends a program that still runs, removes the private
+// directory (unless kept) and forgets it. Returns what could not be
+// removed.
 std::vector<RemoveFailure> EndRunDirectory();
 
 }  // namespace kavelin::platform

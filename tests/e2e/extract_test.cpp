@@ -1,7 +1,9 @@
 // -x and -xb end to end: archives made by the real archivers, unpacked by the
 // real unpackers that the shipped Kavelin.cfg names (scripts/install-deps
 // installs them), whole output bytes of both programs compared. $TMP points
-// into the test's own tree, so the temporary directories have known names.
+// into the test's own tree, so the temporary directories have known names
+// but for the run's private directory, which the captured output shows as
+// "kavelin-*".
 // Stand-in unpackers (shell scripts, with a copy of the program and a
 // Kavelin.cfg of their own) cover the argument passing and the error paths.
 #include <gtest/gtest.h>
@@ -62,8 +64,22 @@ struct ExtractTree : TempTree {
     fs::copy_file(kFixtures + "/" + fixture, dl / name);
   }
   std::string Dir() const { return fs::canonical(dl).string(); }
+  // A temporary directory as the captured output names it.
   std::string Temp(int n) const {
-    return fs::canonical(tmp).string() + "/$KAVELIN." + std::to_string(n);
+    return fs::canonical(tmp).string() + "/kavelin-*/$KAVELIN." + std::to_string(n);
+  }
+  // The private directories that runs kept (-xb).
+  std::vector<fs::path> RunDirectories() const {
+    std::vector<fs::path> dirs;
+    for (const auto& entry : fs::directory_iterator(tmp)) dirs.push_back(entry.path());
+    std::sort(dirs.begin(), dirs.end());
+    return dirs;
+  }
+  // A temporary directory of the only private directory there is.
+  fs::path KeptTemp(int n) const {
+    std::vector<fs::path> dirs = RunDirectories();
+    EXPECT_EQ(dirs.size(), 1u);
+    return (dirs.empty() ? tmp : dirs.front()) / ("$KAVELIN." + std::to_string(n));
   }
   bool TmpIsEmpty() const { return fs::is_empty(tmp); }
 
@@ -185,12 +201,22 @@ TEST(Extract, KeepingTheFilesLeavesThemInTheTemporaryDirectory) {
       Announcement("unzip", tree.Temp(1)) + kExtracted + UnpackedPair(dir + "/pack.zip", tree.Temp(1)) +
       BackIn(dir) + "\r\n" + kRule;
   EXPECT_EQ(de.out.substr(0, expectedStart.size()), expectedStart);
-  EXPECT_EQ(ReadWhole(tree.Temp(1) + "/settings.ini"), ReadWhole(KAVELIN_FIXTURES "/../../samples/settings.ini"));
-  EXPECT_TRUE(fs::exists(tree.Temp(1) + "/tiny.gif"));
-  // A second run finds the first directory in use and takes the next name.
+  const fs::path kept = tree.KeptTemp(1);
+  EXPECT_EQ(ReadWhole(kept / "settings.ini"), ReadWhole(KAVELIN_FIXTURES "/../../samples/settings.ini"));
+  EXPECT_TRUE(fs::exists(kept / "tiny.gif"));
+  // A second run no longer meets the first one's names: it makes a private
+  // directory of its own, unpacks into its "$KAVELIN.1" and leaves the kept
+  // files alone.
+  fs::remove(kept / "settings.ini");
   RunResult again = RunProgram(kGerman, {"-xb", "pack.zip"}, tree.dl);
-  EXPECT_NE(again.out.find(Announcement("unzip", tree.Temp(2))), std::string::npos);
-  EXPECT_TRUE(fs::exists(tree.Temp(2) + "/tiny.gif"));
+  EXPECT_NE(again.out.find(Announcement("unzip", tree.Temp(1))), std::string::npos) << again.out;
+  const std::vector<fs::path> dirs = tree.RunDirectories();
+  ASSERT_EQ(dirs.size(), 2u);
+  const fs::path second = (dirs[0] == kept.parent_path() ? dirs[1] : dirs[0]) / "$KAVELIN.1";
+  EXPECT_TRUE(fs::exists(second / "tiny.gif"));
+  EXPECT_TRUE(fs::exists(second / "settings.ini"));
+  EXPECT_FALSE(fs::exists(kept / "settings.ini"));
+  EXPECT_FALSE(fs::exists(kept.parent_path() / "$KAVELIN.2"));
 }
 
 // Each kind through its own unpacker. ARJ speaks for itself on the way.
@@ -212,10 +238,12 @@ TEST(Extract, TarGzArjAndLhaThroughTheirUnpackers) {
            " Insgesamt also 10,326 Byte (wenn Archive expandiert)\r\n" + kEnd},
       {"pack.arj", "pack    .arj Archiv - ARJ -  2 Dateien  95.3%" + Cp850("  Größe: 82 / 86") + "UNIX",
        "arj",
-       "ARJ32 v 3.10, Copyright (c) 1998-2004, ARJ Software Russia.\n\nProcessing archive: " + dir +
-           "/pack.arj\nArchive created: 2026-12-17 00:35:31, modified: 2026-12-17 00:35:31\n"
-           "Extracting settings.ini                OK        \n"
-           "Extracting tiny.gif                    OK        \n     2 file(s)\n",
+       // Line by line, each ended as every line of the program; the
+       // archive is the link it was handed.
+       "ARJ32 v 3.10, Copyright (c) 1998-2004, ARJ Software Russia.\r\n\r\nProcessing archive: " +
+           tree.Temp(1) + ".arj\r\nArchive created: 2026-12-17 00:35:31, modified: 2026-12-17 00:35:31\r\n"
+           "Extracting settings.ini                OK        \r\n"
+           "Extracting tiny.gif                    OK        \r\n     2 file(s)\r\n",
        "3 Dateien mit 362 Bytes",
        ArchiveTotals("1 Archiv(e) - 95.3% 2 Dateien,", "82 / 86", "366")},
       {"pack.lzh", "pack    .lzh Archiv - LHA(0) -   2 Dateien 107.0%" + Cp850("  Größe: 92 / 86"),
@@ -242,8 +270,10 @@ TEST(Extract, TarGzArjAndLhaThroughTheirUnpackers) {
 }
 
 // A hostile archive, unpacked by the real tar: a link to a directory outside
-// the temporary directory and one that climbs out of it. The walk does not
-// enter them and the deletion removes only the links.
+// the temporary directory and one that climbs out of it. In an unpacked tree
+// a link is never followed, not even for its kind: each is a line of its own
+// with its target as text, counted with the size of the link. The walk does
+// not enter them and the deletion removes only the links.
 TEST(Extract, LinksInAnArchiveLeadNowhereOutside) {
   ExtractTree tree;
   fs::path outside = tree.MakeDir("outside/deeper");
@@ -261,8 +291,14 @@ TEST(Extract, LinksInAnArchiveLeadNowhereOutside) {
   RunResult de = RunProgram(kGerman, {"-x", "evil.tar"}, tree.dl);
   EXPECT_EQ(de.exitCode, 0) << de.out;
   EXPECT_NE(de.out.find(Announcement("tar", tree.Temp(1))), std::string::npos) << de.out;
-  EXPECT_NE(de.out.find(Header(tree.Dir() + "/evil.tar " + tree.Temp(1) + "/sub",
-                               "1 Datei - 41 Byte - 1 Subdirs.")),
+  const std::string outsideTarget = fs::canonical(tree.root / "outside").string();
+  const std::string link = " -- Symbolischer Link (nicht verfolgt) \"";
+  EXPECT_NE(de.out.find(Header(tree.Dir() + "/evil.tar " + tree.Temp(1),
+                               "1 Datei - " + std::to_string(outsideTarget.size()) + " Byte - 1 Subdirs.") +
+                        "escape      " + link + outsideTarget + "\"\r\n" +
+                        Header(tree.Dir() + "/evil.tar " + tree.Temp(1) + "/sub", "2 Dateien - 49 Byte") +
+                        "up          " + link + "../../..\"\r\n" +
+                        "note    .gif Grafik - Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix\r\n"),
             std::string::npos)
       << de.out;
   EXPECT_EQ(de.out.find("precious"), std::string::npos) << de.out;
@@ -284,21 +320,27 @@ std::string TinyZip() {
       .data;
 }
 
-// Every character a download may carry in its name reaches the unpacker as
-// one argument, unchanged; no shell sees the line.
+// Every character a download may carry in its name stays away from the
+// unpacker: it gets the archive as a link of a fixed name beside its
+// directory, with the archive's extension, and reads the archive through
+// it. Each argument arrives as one, unchanged; no shell sees the line.
 TEST(Extract, ArchiveNamesArriveAsOneArgumentUnchanged) {
   ExtractTree tree;
   std::string unpacker = tree.Unpacker(
-      "fake", "n=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > arg$n; done\n");
+      "fake", "n=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > arg$n; done\n"
+              "cat \"$2\" > archive\n");
   std::string program = tree.Program(kGerman, "zip#" + unpacker + "!-o %a ;echo $HOME >x\n");
   const std::string name = "it's \"my\" $HOME; rm -rf ~ & `id` (2).zip";
   tree.Write("dl/" + name, TinyZip());
   RunResult de = RunProgram(program, {"-xb", name}, tree.dl);
-  const std::vector<std::string> expected = {"-o", tree.Dir() + "/" + name, ";echo", "$HOME", ">x"};
+  const fs::path kept = tree.KeptTemp(1);
+  const std::vector<std::string> expected = {"-o", kept.string() + ".zip", ";echo", "$HOME", ">x"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(ReadWhole(tree.Temp(1) + "/arg" + std::to_string(i + 1)), expected[i]) << i << de.out;
+    EXPECT_EQ(ReadWhole(kept / ("arg" + std::to_string(i + 1))), expected[i]) << i << de.out;
   }
-  EXPECT_FALSE(fs::exists(tree.Temp(1) + "/arg6"));
+  EXPECT_FALSE(fs::exists(kept / "arg6"));
+  EXPECT_EQ(ReadWhole(kept / "archive"), TinyZip());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(kept.string() + ".zip")));
   EXPECT_FALSE(fs::exists(tree.dl / "x"));
 }
 
@@ -323,10 +365,10 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
        " -- Error in KAVELIN.CFG - Line for zip#! is missing zip#unzip " + dir + "/a.zip\r\n", ""},
       {"an unpacker that does not exist", "zip#/no/such/unzip!-q %a\n",
        Announcement("/no/such/unzip", tree.Temp(1)) + kExtracted + " -- Exec.-Error:2 /no/such/unzip-q " +
-           dir + "/a.zip\r\n",
+           tree.Temp(1) + ".zip\r\n",
        "\r\n ------- Extracting with /no/such/unzip into " + tree.Temp(1) +
            " ... ----\r\n ----------- Extracted -------------------\r\n"
-           " -- Exec.-Error:2 /no/such/unzip-q " + dir + "/a.zip\r\n",
+           " -- Exec.-Error:2 /no/such/unzip-q " + tree.Temp(1) + ".zip\r\n",
        "kavelin: /no/such/unzip: No such file or directory\n"},
   };
   for (const Case& c : cases) {
@@ -349,9 +391,12 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
     EXPECT_TRUE(tree.TmpIsEmpty()) << c.what;
   }
 
-  // No Kavelin.cfg beside the program at all.
+  // No Kavelin.cfg beside the program at all. The one in the current
+  // directory is not read in its place: the configuration comes only from
+  // the program's own directory.
   std::string bare = tree.Program(kGerman, "");
   fs::remove(fs::path(bare).parent_path() / "Kavelin.cfg");
+  tree.Write("dl/Kavelin.cfg", "zip#unzip!%a\n");
   RunResult missing = RunProgram(bare, {"-x", "a.zip"}, tree.dl);
   EXPECT_NE(missing.out.find(resultLine + "DOS-Fehler: Datei nicht gefunden Configuration:" +
                              fs::canonical(fs::path(bare).parent_path()).string() + "/Kavelin.cfg\r\n" +
@@ -451,8 +496,8 @@ TEST(Extract, FaultyUnpackersLeaveNothingBehindAndTheRunGoesOn) {
         EXPECT_TRUE(tree.TmpIsEmpty());
       } else {
         EXPECT_EQ(de.out.find(Cp850(" ----------- Löschen")), std::string::npos) << de.out;
-        EXPECT_TRUE(fs::is_directory(tree.Temp(1)));
-        EXPECT_TRUE(fs::is_directory(tree.Temp(2)));
+        EXPECT_TRUE(fs::is_directory(tree.KeptTemp(1)));
+        EXPECT_TRUE(fs::is_directory(tree.KeptTemp(2)));
       }
       // Nothing outside the temporary directories changed.
       EXPECT_EQ(ReadWhole(tree.root / "outside/keep.txt"), "keep me");
@@ -478,7 +523,7 @@ TEST(Extract, AClosedPipeInTheMiddleLeavesNoTemporaryDirectory) {
   HeldRun run = StartHeld(program, {"-x", "a.zip"}, tree.dl);
   std::string shown = run.ReadUntil(tree.Temp(1) + " *** 6000 Dateien");
   ASSERT_NE(shown.find(tree.Temp(1) + " *** 6000 Dateien"), std::string::npos) << shown;
-  EXPECT_TRUE(fs::exists(tree.Temp(1) + "/f0"));
+  EXPECT_TRUE(fs::exists(tree.KeptTemp(1) / "f0"));
   close(run.out);
   std::string errors;
   char buffer[4096];

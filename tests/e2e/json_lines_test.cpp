@@ -24,15 +24,8 @@ const std::string kGif("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13);
 std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
 
 // Where the files unpacked by a run with -x lay: "$KAVELIN." inside the
-// run's private directory in tmp, whose name the run's output tells; empty
-// when it tells none.
-std::string UnpackedIn(const std::string& out, const fs::path& tmp) {
-  const std::string runDirectory = Canonical(tmp) + "/kavelin-";
-  const std::size_t at = out.find(runDirectory);
-  const std::size_t nameLength = 6;
-  if (at == std::string::npos || at + runDirectory.size() + nameLength > out.size()) return "";
-  return out.substr(at, runDirectory.size() + nameLength) + "/$KAVELIN.";
-}
+// run's private directory in tmp, as the captured output shows it.
+std::string UnpackedIn(const fs::path& tmp) { return Canonical(tmp) + "/kavelin-*/$KAVELIN."; }
 
 std::string Grouped(const std::string& digits) {
   std::string out;
@@ -317,8 +310,7 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   JsonLines lines = ParseJsonLines(result.out);
   ASSERT_TRUE(lines.valid) << lines.problem;
   const std::string archive = Canonical(tree.root) + "/nested.zip";
-  const std::string temp = UnpackedIn(result.out, tmp);
-  ASSERT_NE(temp, "") << result.out;
+  const std::string temp = UnpackedIn(tmp);
   std::vector<std::string> paths;
   std::vector<std::string> unpacked;
   for (const JsonRecord* file : FileRecords(lines)) {
@@ -339,7 +331,8 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   for (std::size_t k = 0; k + 1 < unpacked.size(); ++k) EXPECT_TRUE(unpacked[k].starts_with(temp)) << unpacked[k];
   EXPECT_EQ(Field(lines.records.back(), "archives"), "2");
 
-  // An unpacker that talks on standard output.
+  // An unpacker that talks on standard output: each line goes to standard
+  // error, under the program's name and the unpacker's.
   fs::path bin = tree.MakeDir("bin");
   fs::copy_file(kGerman, bin / "kavelin");
   tree.Write("bin/Kavelin.cfg", "zip#" + (tree.root / "talk.sh").string() + "!%a\n");
@@ -383,8 +376,7 @@ TEST(JsonLines, UnpackedFilesComeBeforeTheirArchiveInTheOrderTheirLinesEnd) {
   launch.environment = {"TMP=" + tmp.string()};
   RunResult result = RunProgram(kGerman, {"--json", "-a", "-x", "tree.zip"}, tree.root, launch);
   const std::string archive = Canonical(tree.root) + "/tree.zip";
-  const std::string temp = UnpackedIn(result.out, tmp);
-  ASSERT_NE(temp, "") << result.out;
+  const std::string temp = UnpackedIn(tmp);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,15 +124,52 @@ HeldRun StartHeld(const std::string& program, const std::vector<std::string>& ar
   return run;
 }
 
+std::string MaskRunDirectory(std::string_view text) {
+  static constexpr std::string_view kHead = "/kavelin-";
+  static constexpr std::string_view kTail = "/$KAVELIN.";
+  constexpr std::size_t kUnique = 6;
+  auto plain = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  std::string masked;
+  masked.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kHead); at != std::string_view::npos; at = text.find(kHead, at + 1)) {
+    const std::size_t unique = at + kHead.size();
+    if (text.size() - unique < kUnique + kTail.size()) break;
+    if (!std::all_of(text.begin() + unique, text.begin() + unique + kUnique, plain)) continue;
+    if (text.substr(unique + kUnique, kTail.size()) != kTail) continue;
+    masked.append(text.substr(from, unique - from));
+    masked.push_back('*');
+    from = unique + kUnique;
+  }
+  masked.append(text.substr(from));
+  return masked;
+}
+
 std::string HeldRun::ReadUntil(std::string_view text) {
-  std::string read;
+  // Lines masked as they are complete: no private directory's name spans a
+  // line end.
+  std::string shown;
+  std::string pending;
   char buffer[256];  // little at a time: the program may write only as much more
-  while (read.find(text) == std::string::npos) {
+  for (;;) {
+    const std::size_t lineEnd = pending.rfind('\n');
+    if (lineEnd != std::string::npos) {
+      const std::size_t before = shown.size();
+      shown += MaskRunDirectory(std::string_view(pending).substr(0, lineEnd + 1));
+      pending.erase(0, lineEnd + 1);
+      if (shown.find(text, before >= text.size() ? before - text.size() : 0) != std::string::npos) break;
+    }
+    const std::size_t kept = std::min(shown.size(), text.size());
+    if ((shown.substr(shown.size() - kept) + MaskRunDirectory(pending)).find(text) != std::string::npos) {
+      break;
+    }
     ssize_t n = ::read(out, buffer, sizeof buffer);
     if (n <= 0) break;
-    read.append(buffer, static_cast<std::size_t>(n));
+    pending.append(buffer, static_cast<std::size_t>(n));
   }
-  return read;
+  return shown + MaskRunDirectory(pending);
 }
 
 RunResult HeldRun::Finish() {
@@ -155,6 +193,8 @@ RunResult HeldRun::Finish() {
       }
     }
   }
+  result.out = MaskRunDirectory(result.out);
+  result.err = MaskRunDirectory(result.err);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -19,11 +19,18 @@ namespace fs = std::filesystem;
 inline const char* const kGerman = KAVELIN_DE;
 inline const char* const kEnglish = KAVELIN_EN;
 
+// Captured output is byte for byte but for one place: the run's private
+// directory has a name that nobody can tell before the run, so each
+// "/kavelin-XXXXXX/$KAVELIN." in it (six letters or digits) reads
+// "/kavelin-*/$KAVELIN.", the form that the tests expect.
 struct RunResult {
-  std::string out;  // standard output, byte for byte
+  std::string out;  // standard output
   std::string err;  // standard error
   int exitCode = -1;
 };
+
+// The text with every private directory's name so replaced.
+std::string MaskRunDirectory(std::string_view text);
 
 // How a run is started, where it differs from the plain one.
 struct Launch {
@@ -49,6 +56,7 @@ struct HeldRun {
   int out = -1;
   int err = -1;
   // Reads standard output until the text has come (and returns all read).
+  // Both are in the masked form.
   std::string ReadUntil(std::string_view text);
   // Reads the rest of both outputs and waits for the end of the run.
   RunResult Finish();

@@ -512,7 +512,7 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEachKind) {
   const char* saved = std::getenv("TMP");
   const std::string savedTmp = saved != nullptr ? saved : "";
   setenv("TMP", tmp.c_str(), 1);
-  const std::string temp = fs::canonical(tmp).string() + "/$KAVELIN.1";
+  const std::string temp = fs::canonical(tmp).string() + "/kavelin-*/$KAVELIN.1";
   const struct {
     const char* fixture;
     const char* unpacker;

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include "app/walk.h"
 #include "archive/extract.h"
 #include "platform/files.h"
+#include "platform/run_directory.h"
 #include "run/run_state.h"
 #include "unit/captured_output.h"
 
@@ -40,7 +43,9 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
 }
 
 // A tree of its own for each test: tmp/ is $TMP, work/ holds the archive and
-// is the current directory, Kavelin.cfg lies beside them.
+// is the current directory, Kavelin.cfg lies beside them. Each test is a run
+// of its own: its private directory is made in tmp/ at the first archive and
+// ended with the test.
 class Extraction : public support::CapturedOutput {
  protected:
   void SetUp() override {
@@ -55,6 +60,12 @@ class Extraction : public support::CapturedOutput {
     config = root / "Kavelin.cfg";
     before = fs::current_path();
     fs::current_path(work);
+    // $TMP and $TEMP as they were come back at the end: the tests after
+    // this one make their files there.
+    for (const char* name : {"TMP", "TEMP"}) {
+      const char* value = std::getenv(name);
+      savedEnvironment.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
     setenv("TMP", tmp.c_str(), 1);
     unsetenv("TEMP");
     // Only directories everybody may search: a PATH entry that may not be
@@ -74,8 +85,17 @@ class Extraction : public support::CapturedOutput {
   void TearDown() override {
     support::TakeIoError();
     platform::CloseFile(info.file);
+    platform::KeepRunDirectory(false);
+    EndExtraction();
     fs::current_path(before);
     setenv("PATH", savedPath.c_str(), 1);
+    for (const auto& [name, value] : savedEnvironment) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
     run::InstallWalkHook(nullptr);
     run::runOptions = run::RunOptions{};
     SetConfigFileName("");
@@ -108,7 +128,10 @@ class Extraction : public support::CapturedOutput {
     ASSERT_EQ(platform::OpenReadOnly(name, info.file), 0);
   }
 
-  std::string Temp(int n) const { return tmp + "/$KAVELIN." + std::to_string(n); }
+  // The names inside the run's private directory, once it is made.
+  std::string Temp(int n) const {
+    return platform::RunDirectory() + "/$KAVELIN." + std::to_string(n);
+  }
 
   std::string Announcement(const std::string& program, int n) const {
     return "\r\n ----- Es wird ausgepackt mit " + program + " nach " + Temp(n) +
@@ -119,7 +142,14 @@ class Extraction : public support::CapturedOutput {
   }
   std::string BackIn() const { return " ---------- Zur\x81" "ck in " + work + "-----"; }
 
-  bool TmpIsEmpty() const { return fs::is_empty(tmp); }
+  // Nothing is left in $TMP but the run's private directory, and that is
+  // empty (it goes itself at the end of the run).
+  bool TmpIsEmpty() const {
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+      if (entry.path() != platform::RunDirectory() || !fs::is_empty(entry.path())) return false;
+    }
+    return true;
+  }
 
   bool NoDeletionErrors() const {
     for (const char* context : {" Rm:", " RmDir:", " ChDir:", " cd..:"}) {
@@ -134,6 +164,7 @@ class Extraction : public support::CapturedOutput {
   fs::path config;
   fs::path before;
   std::string savedPath;
+  std::vector<std::pair<const char*, std::optional<std::string>>> savedEnvironment;
   ident::FileContext info;
 };
 
@@ -165,41 +196,90 @@ TEST_F(Extraction, UnpacksExaminesTheFilesAndDeletesThemAgain) {
   EXPECT_EQ(platform::ReadFile(info.file, first, 2, done), 0);
   EXPECT_EQ(std::string(first, done), "PK");
   EXPECT_EQ(info.errorText, "");
+  // The end of the run takes the private directory along.
+  EndExtraction();
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
+// Nobody else can make a name in the run's private directory: the names in
+// use are those that the run kept itself. Should one be taken in any other
+// form, also as a link that leads nowhere, it is skipped all the same.
 TEST_F(Extraction, KeptFilesStayAndTheNextArchiveTakesTheNextFreeName) {
   run::runOptions.keepExtracted = true;
   std::string unpacker = Unpacker("fake", ": > one\n");
   WriteWhole(config, "zip#" + unpacker + "!\n");
-  // A name taken in any form is skipped, also a link that leads nowhere.
-  fs::create_directory_symlink(root / "nowhere", Temp(1));
   Archive("pack.zip");
   ExtractArchive(info, "zip");
-  EXPECT_EQ(captured, Announcement(unpacker, 2) + "\r\n*** " + work + "/pack.zip " + Temp(2) +
+  EXPECT_EQ(captured, Announcement(unpacker, 1) + "\r\n*** " + work + "/pack.zip " + Temp(1) +
                           " *** 1 Datei - 0 Byte\r\none         " + kEmptyResult + BackIn());
-  EXPECT_TRUE(fs::exists(Temp(2) + "/one"));
-  EXPECT_EQ(fs::status(Temp(2)).permissions(), fs::perms::owner_all);
-  EXPECT_FALSE(fs::exists(root / "nowhere"));
+  EXPECT_TRUE(fs::exists(Temp(1) + "/one"));
+  EXPECT_EQ(fs::status(Temp(1)).permissions(), fs::perms::owner_all);
 
+  fs::create_directory_symlink(root / "nowhere", Temp(2));
   captured.clear();
   ExtractArchive(info, "zip");
+  EXPECT_NE(captured.find(" nach " + Temp(3) + " ... ----"), std::string::npos) << captured;
+  EXPECT_TRUE(fs::exists(Temp(1) + "/one"));
   EXPECT_TRUE(fs::exists(Temp(3) + "/one"));
+  EXPECT_FALSE(fs::exists(root / "nowhere"));
+
+  // Kept also at the end of the run.
+  const std::string kept = Temp(1);
+  EndExtraction();
+  EXPECT_TRUE(fs::exists(kept + "/one"));
 }
 
+// The archive itself arrives as a link of a fixed name beside the unpacker's
+// directory, with the archive's extension: its own name, whatever it holds,
+// reaches no unpacker as %a. %t still carries it, as one argument.
 TEST_F(Extraction, EachArgumentArrivesUnchangedAndNoShellSeesIt) {
   run::runOptions.keepExtracted = true;
-  // Each argument into a file of its own, byte for byte.
-  std::string unpacker = Unpacker("fake", "n=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > arg$n; done\n");
+  // Each argument into a file of its own, byte for byte; the archive read
+  // through the name it was given as %a.
+  std::string unpacker = Unpacker(
+      "fake", "n=0\nfor a in \"$@\"; do n=$((n+1)); printf '%s' \"$a\" > arg$n; done\n"
+              "cat \"$2\" > archive\n");
   WriteWhole(config, "zip#" + unpacker + "!  -o   %a x%ty 100% $HOME;`id` \"q q\"\n");
   const std::string name = "it's \"my\" $HOME; `id` & 100%tested (1).zip";
   Archive(name);
   ExtractArchive(info, "zip");
   const std::vector<std::string> expected = {
-      "-o", work + "/" + name, "x" + Temp(1) + "/" + name + "y", "100%", "$HOME;`id`", "\"q", "q\""};
+      "-o", Temp(1) + ".zip", "x" + Temp(1) + "/" + name + "y", "100%", "$HOME;`id`", "\"q", "q\""};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ReadWhole(Temp(1) + "/arg" + std::to_string(i + 1)), expected[i]) << i;
   }
   EXPECT_FALSE(fs::exists(Temp(1) + "/arg" + std::to_string(expected.size() + 1)));
+  EXPECT_EQ(ReadWhole(Temp(1) + "/archive"), ReadWhole(fs::path(work) / name));
+  // The link goes once the unpacker has ended, also when the files stay.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp(1) + ".zip")));
+}
+
+// The link's name is "$KAVELIN.n" and the archive's extension, when that is
+// plain (letters and digits, up to 8), else the kind's key: never the name
+// of the unpacker's directory itself, whatever the download is called.
+TEST_F(Extraction, TheArchiveArrivesUnderALinkNamedByItsExtensionOrItsKind) {
+  run::runOptions.keepExtracted = true;
+  std::string unpacker = Unpacker("fake", "printf '%s' \"$1\" > handed\ncat \"$1\" > archive\n");
+  WriteWhole(config, "zip#" + unpacker + "!%a\n");
+  const struct {
+    const char* name;
+    const char* extension;
+  } cases[] = {
+      {"pack.zip", ".zip"},     {"PACK.Zip2", ".Zip2"},   {"a.abcdefgh", ".abcdefgh"},
+      {"download", ".zip"},     {"pack.z-p", ".zip"},     {"pack.", ".zip"},
+      {".zip", ".zip"},         {"a.abcdefghi", ".zip"},  {"x.tar.gz?dl=1", ".zip"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    platform::CloseFile(info.file);
+    Archive(c.name);
+    ExtractArchive(info, "zip");
+    EXPECT_EQ(ReadWhole(Temp(n) + "/handed"), Temp(n) + c.extension) << c.name;
+    EXPECT_EQ(ReadWhole(Temp(n) + "/archive"), ReadWhole(fs::path(work) / c.name)) << c.name;
+    EXPECT_EQ(info.errorText, "") << c.name;
+  }
+  EXPECT_EQ(capturedErrors, "");
 }
 
 TEST_F(Extraction, AQuestionOfTheUnpackerGetsAnEmptyAnswer) {
@@ -223,8 +303,9 @@ TEST_F(Extraction, AQuestionOfTheUnpackerGetsAnEmptyAnswer) {
 }
 
 // A hostile archive: links to a directory and a file outside, at the top and
-// deeper down. The walk does not enter them; the deletion removes the links
-// and leaves what they point to alone.
+// deeper down. The walk neither enters nor opens them: each is listed as a
+// link with its target as text. The deletion removes the links and leaves
+// what they point to alone.
 TEST_F(Extraction, LinksOutOfTheTemporaryDirectoryAreNeverFollowed) {
   fs::create_directories(root / "outside" / "deeper");
   WriteWhole(root / "outside" / "precious", "keep me");
@@ -241,7 +322,13 @@ TEST_F(Extraction, LinksOutOfTheTemporaryDirectoryAreNeverFollowed) {
   EXPECT_EQ(ReadWhole(root / "outside" / "precious"), "keep me");
   EXPECT_EQ(ReadWhole(root / "outside" / "deeper" / "also"), "keep me too");
   EXPECT_TRUE(fs::exists(root / "work" / "pack.zip"));
-  EXPECT_EQ(captured.find("outside"), std::string::npos) << captured;
+  const std::string kLink = " -- Symbolischer Link (nicht verfolgt) \"";
+  for (const std::string& line :
+       {"dangling    " + kLink + outside + "/gone\"\r\n", "dirlink     " + kLink + outside + "\"\r\n",
+        "filelink    " + kLink + outside + "/precious\"\r\n", "up          " + kLink + "../../..\"\r\n"}) {
+    EXPECT_NE(captured.find(line), std::string::npos) << line << captured;
+  }
+  EXPECT_EQ(captured.find("keep me"), std::string::npos) << captured;
   EXPECT_EQ(captured.find("deeper"), std::string::npos) << captured;
   EXPECT_TRUE(NoDeletionErrors()) << captured;
 }
@@ -263,6 +350,11 @@ TEST_F(Extraction, ErrorPaths) {
   WriteWhole(notExecutable, "#!/bin/sh\n");
   const std::string name = "pack.zip";
   const std::string full = work + "/" + name;
+  // The run's private directory first, so that the lines below can name it;
+  // the unpacker gets the archive as the link beside its directory.
+  std::string privateDir;
+  ASSERT_EQ(platform::MakeRunDirectory(tmp, privateDir), 0);
+  const std::string handed = Temp(1) + ".zip";
   struct Case {
     const char* what;
     std::string config;  // "" for no Kavelin.cfg at all
@@ -279,14 +371,14 @@ TEST_F(Extraction, ErrorPaths) {
       {"a line without \"!\"", "zip#unzip -q %a\n",
        " -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt zip#unzip -q " + full + "\r\n", ""},
       {"no such program", "zip#/nowhere/unzip!-q %a\n",
-       Announcement("/nowhere/unzip", 1) + " -- Exec.-Error:2 /nowhere/unzip-q " + full + "\r\n",
+       Announcement("/nowhere/unzip", 1) + " -- Exec.-Error:2 /nowhere/unzip-q " + handed + "\r\n",
        "/nowhere/unzip: No such file or directory\n"},
       {"no program along PATH", "zip#kavelin-no-such-unpacker!%a\n",
        Announcement("kavelin-no-such-unpacker", 1) +
-           " -- Exec.-Error:2 kavelin-no-such-unpacker" + full + "\r\n",
+           " -- Exec.-Error:2 kavelin-no-such-unpacker" + handed + "\r\n",
        "kavelin-no-such-unpacker: No such file or directory\n"},
       {"a program that may not be run", "zip#" + notExecutable + "!%a\n",
-       Announcement(notExecutable, 1) + " -- Exec.-Error:5 " + notExecutable + full + "\r\n",
+       Announcement(notExecutable, 1) + " -- Exec.-Error:5 " + notExecutable + handed + "\r\n",
        notExecutable + ": Permission denied\n"},
   };
   for (const Case& c : cases) {
@@ -316,8 +408,14 @@ TEST_F(Extraction, UnreadableConfigurationIsReported) {
   EXPECT_TRUE(TmpIsEmpty());
 }
 
+// A shared /tmp can no longer hold the names: they are made in the run's
+// private directory. Only the run itself can use all 999 of them, by
+// keeping what it unpacked (-xb); the archive after that is left alone.
 TEST_F(Extraction, WithoutAFreeNameNothingHappens) {
-  for (int n = 1; n <= 999; ++n) fs::create_directory(Temp(n));
+  run::runOptions.keepExtracted = true;
+  const std::string made = MakeTempDir();
+  ASSERT_EQ(made, Temp(1));
+  for (int n = 2; n <= 999; ++n) fs::create_directory(Temp(n));
   WriteWhole(config, "zip#/bin/true!\n");
   Archive("pack.zip");
   ExtractArchive(info, "zip");
@@ -329,26 +427,61 @@ TEST_F(Extraction, TemporaryDirectoryThatCannotBeMadeIsReported) {
   setenv("TMP", (root / "missing").c_str(), 1);
   Archive("pack.zip");
   ExtractArchive(info, "zip");
-  EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden md" + (root / "missing").string() +
-                          "/$KAVELIN.1\r\n");
+  // The private directory is what cannot be made; its name would be
+  // different every time, so the base is told.
+  EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden md" + (root / "missing").string() + "\r\n");
+  EXPECT_FALSE(fs::exists(root / "missing"));
 }
 
+// The private directory's name: the base, "/kavelin-" and six characters
+// that nobody can tell before, owned by the run alone.
+void ExpectPrivateDirectoryIn(const std::string& base, const std::string& made) {
+  const std::string dir = platform::RunDirectory();
+  ASSERT_TRUE(dir.starts_with(base + "/kavelin-")) << dir;
+  ASSERT_EQ(dir.size(), base.size() + 15) << dir;
+  for (char c : dir.substr(base.size() + 9)) {
+    EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) << dir;
+  }
+  struct stat info;
+  ASSERT_EQ(lstat(dir.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, geteuid());
+  EXPECT_EQ(made, dir + "/$KAVELIN.1");
+  ASSERT_EQ(lstat(made.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// Each base is that of a run of its own: the private directory is made at
+// the first name and stays for the run, the end takes it away.
 TEST_F(Extraction, TemporaryBaseFromTmpThenTempThenSlashTmp) {
   unsetenv("TMP");
   setenv("TEMP", tmp.c_str(), 1);
-  std::string name = MakeTempDir();
-  EXPECT_EQ(name, Temp(1));
-  setenv("TMP", "", 1);  // empty counts as missing
+  ExpectPrivateDirectoryIn(tmp, MakeTempDir());
+  // Further names of the run come from the same directory.
   EXPECT_EQ(MakeTempDir(), Temp(2));
+  const std::string first = platform::RunDirectory();
+  EndExtraction();
+  EXPECT_TRUE(fs::is_empty(tmp));
+
+  setenv("TMP", "", 1);  // empty counts as missing
+  ExpectPrivateDirectoryIn(tmp, MakeTempDir());
+  EXPECT_NE(platform::RunDirectory(), first);
+  EndExtraction();
+
   // A relative base is taken from the current directory of the moment, and
   // the name is absolute, so it still holds once the walk moved elsewhere.
   setenv("TMP", "../tmp", 1);
-  EXPECT_EQ(MakeTempDir(), work + "/../tmp/$KAVELIN.3");
+  ExpectPrivateDirectoryIn(work + "/../tmp", MakeTempDir());
+  EndExtraction();
+  EXPECT_TRUE(fs::is_empty(tmp));
+
   unsetenv("TMP");
   unsetenv("TEMP");
-  std::string shared = MakeTempDir();
-  EXPECT_TRUE(shared.starts_with("/tmp/$KAVELIN.")) << shared;
-  fs::remove(shared);
+  ExpectPrivateDirectoryIn("/tmp", MakeTempDir());
+  const std::string shared = platform::RunDirectory();
+  EndExtraction();
+  EXPECT_FALSE(fs::exists(shared));
 }
 
 TEST_F(Extraction, FindConfigLineRules) {
@@ -428,6 +561,9 @@ void NestedWalk(std::string_view, std::string_view) {
   inner.entry.name = "inner.zip";
   inner.dir = "";
   WriteWhole("inner.zip", "PK");
+  // Open, as the examination leaves it: only the file that was examined is
+  // handed to the unpacker.
+  ASSERT_EQ(platform::OpenReadOnly("inner.zip", inner.file), 0);
   ExtractArchive(inner, "zip");
   platform::CloseFile(inner.file);
   nestedNotes.push_back(inner.note);
@@ -437,6 +573,8 @@ TEST_F(Extraction, NestingTakesTheNextNumbersAndStopsAtEightLevels) {
   std::string unpacker = Unpacker("fake", ": > unpacked\n");
   WriteWhole(config, "zip#" + unpacker + "!\n");
   run::InstallWalkHook(NestedWalk);
+  nestedCalls = 0;
+  nestedNotes.clear();
   Archive("pack.zip");
   ExtractArchive(info, "zip");
   EXPECT_EQ(nestedCalls, 8);
