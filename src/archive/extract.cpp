@@ -208,6 +208,13 @@ Text LinkExtension(std::string_view name, std::string_view key) {
   return extension;
 }
 
+// Makes the link through which the unpacker gets the archive; a failure
+// is noted on the archive's line. Returns the error code.
+int HandOver(ident::FileContext& info, const Text& archiveName, const Text& handedName) {
+  support::SetIoError(platform::MakeLink(archiveName, handedName));
+  return support::NoteIoError(info, "ln:" + handedName);
+}
+
 // What an unpacker prints reaches the output a line at a time, through the
 // same masking of control bytes as every other line; under --json, where
 // standard output carries records only, standard error gets it.
@@ -421,11 +428,11 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     // Another file stands under the archive's name now: it is not the one
     // that was examined, and it is not handed over.
     support::AppendItem(info.note, ", ", texts::ArchiveReplaced);
+  } else if (HandOver(info, archiveName, handedName) != 0) {
+    // Without the link there is nothing to hand over; its error stands at
+    // the end of the archive's line.
   } else {
     UnpackerCommand command = SplitConfigLine(line, handedName, tempName);
-    support::SetIoError(platform::MakeLink(archiveName, handedName));
-    support::NoteIoError(info, "ln:" + handedName);
-
     support::TakeIoError();
     platform::CloseFile(info.file);
     support::WriteLine();
