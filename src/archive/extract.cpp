@@ -262,6 +262,35 @@ void TellStopped(std::string_view text, std::int64_t figure, std::string_view en
   run::errorReported = true;
 }
 
+// An unpacker that ended by itself with an error, was ended by a signal
+// not of Kavelin's, or left nothing at all: told on a line of its own and
+// on standard error; the run then ends with exit code 2. Whatever it did
+// leave is examined all the same.
+void TellFailure(const platform::ProgramRun& started, const platform::TreeTally& tally,
+                 const Text& program, const Text& archive) {
+  Text line(texts::UnpackerFailed);
+  line += program;
+  Text error = archive + ": " + program;
+  if (started.signal != 0) {
+    line += texts::UnpackerSignalled;
+    line += support::IntText(started.signal);
+    error += " was ended by signal " + support::IntText(started.signal);
+  } else if (started.exitStatus != 0) {
+    line += texts::UnpackerExited;
+    line += support::IntText(started.exitStatus);
+    error += " exited with status " + support::IntText(started.exitStatus);
+  } else if (tally.listed && tally.entries == 0) {
+    line += texts::UnpackerLeftNothing;
+    error += " left nothing";
+  } else {
+    return;
+  }
+  Write(line);
+  support::WriteLine();
+  support::WriteErrorLine(error);
+  run::errorReported = true;
+}
+
 // What a removal left: the directory itself named in full, what was in it
 // by its name ("Rm:" a file, "RmDir:" a directory); standard error gets the
 // full path of each.
@@ -483,6 +512,9 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       case platform::ProgramEnd::SpaceReserve:
         TellStopped(texts::StoppedAtReserve, platform::ReserveBytes(temp, limits.reserveBytes),
                     texts::StoppedAtReserveEnd, shownArchive);
+        break;
+      case platform::ProgramEnd::Ended:
+        TellFailure(started, tally, command.program, shownArchive);
         break;
       default:
         break;

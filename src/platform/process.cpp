@@ -352,6 +352,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   runningGroup = 0;
   if (run.end == ProgramEnd::Ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
     run.end = ProgramEnd::FileSizeLimit;
+  } else if (run.end == ProgramEnd::Ended) {
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   const std::int64_t drainEnd = NowMs() + kDrainMs;
   while (pipeOpen) {

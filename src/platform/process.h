@@ -38,7 +38,7 @@ std::int64_t ReserveBytes(const std::string& directory, std::int64_t reserve);
 // How a started program ended.
 enum class ProgramEnd {
   NotStarted,     // startCode tells why
-  Ended,          // by itself (its exit status is not looked at)
+  Ended,          // by itself, or by a signal not of Kavelin's (exitStatus, signal)
   TimeLimit,      // ended by Kavelin at the time limit
   FileSizeLimit,  // ended by the system when a file grew past the limit
   SpaceReserve,   // ended by Kavelin when free space fell below the reserve
@@ -48,6 +48,10 @@ struct ProgramRun {
   int startCode = 0;   // 0 when it was started, else the error code (2, 5, ...)
   int startError = 0;  // errno of a start that failed
   ProgramEnd end = ProgramEnd::NotStarted;
+  // How it ended when it Ended: its exit status, or the signal that ended it
+  // (0 when it exited).
+  int exitStatus = 0;
+  int signal = 0;
 };
 
 // Receives what the program prints, standard output and standard error

@@ -113,9 +113,11 @@ void SettleDirectory(int fd, dev_t device, int depth, TreeTally& tally) {
     close(fd);
     return;
   }
+  if (depth == 0) tally.listed = true;
   while (struct dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    ++tally.entries;
     struct stat info;
     if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     constexpr mode_t kRaised = S_ISUID | S_ISGID;

@@ -30,6 +30,8 @@ void KeepRunDirectory(bool keep);
 
 // What an unpacker left: regular files and their bytes.
 struct TreeTally {
+  bool listed = false;       // the directory itself could be read
+  std::int64_t entries = 0;  // names of every kind in it, at any depth
   std::int64_t files = 0;
   std::int64_t bytes = 0;
   std::int64_t largest = 0;  // bytes of the largest file
