@@ -315,16 +315,17 @@ TEST(ExtractHostile, AsRootNoSetUidNoDeviceAndNobodyElseSeesIn) {
     std::string archive;
     std::string unpacker;
     std::string refusal;  // what the unpacker says of the device node
+    int status;           // the unpacker's exit status after the refusal
     std::string config;   // a Kavelin.cfg of a copy of the program, else the shipped one
   } cases[] = {
-      {"evil.tar", Tar(entries), "tar", tarRefusal, ""},
+      {"evil.tar", Tar(entries), "tar", tarRefusal, 2, ""},
       {"evil.cpio", Newc(entries), "bsdtar",
        "./null: Can't create 'null': Operation not permitted\r\n"
        "bsdtar: Error exit delayed from previous errors.\r\n",
-       ""},
+       1, ""},
       // A line of the user's own that keeps the permission bits of the
       // archive: the set-uid bit is taken off afterwards.
-      {"evil.tar", Tar(entries), "tar", tarRefusal, "tar#tar!-x -p --no-same-owner -f %a\n"},
+      {"evil.tar", Tar(entries), "tar", tarRefusal, 2, "tar#tar!-x -p --no-same-owner -f %a\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,9 +335,15 @@ TEST(ExtractHostile, AsRootNoSetUidNoDeviceAndNobodyElseSeesIn) {
     const std::string program = c.config.empty() ? kGerman : tree.Program(kGerman, c.config);
     tree.OpenToAll();
     RunResult run = RunProgram(program, {"-xb", c.name}, tree.dl);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The refusal is the unpacker's error, and the run's.
+    const std::string status = std::to_string(c.status);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err, "kavelin: " + tree.Dir() + "/" + c.name + ": " + c.unpacker +
+                           " exited with status " + status + "\n");
     const std::string out = Masked(run.out);
-    EXPECT_NE(out.find(Announcement(c.unpacker, tree.Temp(1)) + c.refusal + kExtracted +
+    EXPECT_NE(out.find(Announcement(c.unpacker, tree.Temp(1)) + c.refusal +
+                       " -- Auspacken fehlgeschlagen: " + c.unpacker + " endete mit Status " + status +
+                       "\r\n" + kExtracted +
                        Header(tree.Dir() + "/" + c.name + " " + tree.Temp(1),
                               "1 Datei - " + Grouped(shell.size()) + " Byte") +
                        "sh           Prog. ELF"),
@@ -764,8 +771,8 @@ TEST(ExtractBounds, RunsAndFilesLimitsStopAFanOutOfNestedArchives) {
 
 // ---------------------------------------------------------------------------
 // An encrypted ZIP: unzip asks for the password on the terminal. The run
-// has one (its controlling terminal); the unpacker gets none, says so and
-// the run goes on.
+// has one (its controlling terminal); the unpacker gets none, says so, ends
+// with an error that is told, and the run goes on.
 
 TEST(ExtractHostile, EncryptedZipAsksNobodyAndTheRunGoesOn) {
   HostileTree tree;
@@ -788,14 +795,15 @@ TEST(ExtractHostile, EncryptedZipAsksNobodyAndTheRunGoesOn) {
   const std::string out = Masked(run.out);
   const std::string dir = tree.Dir();
   EXPECT_NE(out.find(Announcement("unzip", tree.Temp(1)) +
-                     "   skipping: s.txt                   unable to get password\r\n" + kExtracted +
+                     "   skipping: s.txt                   unable to get password\r\n"
+                     " -- Auspacken fehlgeschlagen: unzip endete mit Status 5\r\n" + kExtracted +
                      Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" + kRule),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("\r\nz       .txt Text"), std::string::npos) << out;
   EXPECT_EQ(out.find("Zeitgrenze"), std::string::npos) << out;
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "kavelin: " + dir + "/enc.zip: unzip exited with status 5\n");
+  EXPECT_EQ(run.exitCode, 2);
   EXPECT_TRUE(fs::is_empty(tree.tmp));
 }
 
@@ -805,7 +813,7 @@ TEST(ExtractHostile, EncryptedZipAsksNobodyAndTheRunGoesOn) {
 TEST(ExtractHostile, EscapeSequencesOfAnUnpackerNeverReachTheTerminal) {
   HostileTree tree;
   std::string unpacker =
-      tree.Unpacker("fake", "printf '\\033[2J\\033]0;owned\\007wiped\\033[H\\n'\nprintf '\\033c'\n");
+      tree.Unpacker("fake", "printf '\\033[2J\\033]0;owned\\007wiped\\033[H\\n'\nprintf '\\033c'\n: > out\n");
   std::string program = tree.Program(kGerman, "zip#" + unpacker + "!%a\n");
   tree.Write("dl/a.zip", TinyZip());
   Launch launch;

@@ -219,8 +219,35 @@ TEST(Extract, KeepingTheFilesLeavesThemInTheTemporaryDirectory) {
   EXPECT_FALSE(fs::exists(kept.parent_path() / "$KAVELIN.2"));
 }
 
+// A GZip stream around a TAR archive: 7zz writes the TAR archive it holds,
+// which is listed and unpacked in its turn by tar, one level deeper; both
+// directories go, the inner one first.
+TEST(Extract, TarInsideGzipIsUnpackedInTwoSteps) {
+  ExtractTree tree;
+  const std::string dir = tree.Dir();
+  tree.Fixture("pack.tar.gz", "pack.tar.gz");
+  RunResult de = RunProgram(kGerman, {"-x", "pack.tar.gz"}, tree.dl);
+  EXPECT_EQ(de.err, "");
+  EXPECT_EQ(de.exitCode, 0);
+  EXPECT_EQ(de.out,
+            Opening(kGerman) + Header(dir, "1 Datei - 220 Byte") +
+                "pack.tar.gz  Archiv - GZip -   1 Datei     2.1%" + Cp850("  Größe: 220 / 10,240") +
+                Announcement("7zz", tree.Temp(1)) + kExtracted +
+                Header(dir + "/pack.tar.gz " + tree.Temp(1), "1 Datei - 10,240 Byte") +
+                "$KAVELIN.1   Archiv - TAr -  2 Dateien 2381.4%" + Cp850("  Größe: 2,048 / 86") +
+                Announcement("tar", tree.Temp(2)) + kExtracted +
+                UnpackedPair(tree.Temp(1) + "/$KAVELIN.1", tree.Temp(2)) + Deleting(tree.Temp(2)) +
+                BackIn(tree.Temp(1)) + "\r\n" + Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" +
+                Totals("4 Dateien mit 10,546 Bytes in 3 Verzeichnisse",
+                       "4 Dateien mit 10,546 Bytes in 3 Verzeichnissen") +
+                " 2 Archiv(e) - 22.0% 3 Dateien," + Cp850(" Größe: 2,268 / 10,326\r\n") +
+                "    davon 1 Archiv(e) mit nur einer Datei.\r\n"
+                " Insgesamt also 18,604 Byte (wenn Archive expandiert)\r\n" + kEnd);
+  EXPECT_TRUE(tree.TmpIsEmpty());
+}
+
 // Each kind through its own unpacker. ARJ speaks for itself on the way.
-TEST(Extract, TarGzArjAndLhaThroughTheirUnpackers) {
+TEST(Extract, ArjAndLhaThroughTheirUnpackers) {
   ExtractTree tree;
   const std::string dir = tree.Dir();
   struct Case {
@@ -231,11 +258,6 @@ TEST(Extract, TarGzArjAndLhaThroughTheirUnpackers) {
     std::string considered;
     std::string archives;
   } cases[] = {
-      {"pack.tar.gz", "pack.tar.gz  Archiv - GZip -   1 Datei     2.1%" + Cp850("  Größe: 220 / 10,240"),
-       "tar", "", "3 Dateien mit 306 Bytes",
-       " 1 Archiv(e) -  2.1% 1 Dateien," + Cp850(" Größe: 220 / 10,240\r\n") +
-           "    davon 1 Archiv(e) mit nur einer Datei.\r\n"
-           " Insgesamt also 10,326 Byte (wenn Archive expandiert)\r\n" + kEnd},
       {"pack.arj", "pack    .arj Archiv - ARJ -  2 Dateien  95.3%" + Cp850("  Größe: 82 / 86") + "UNIX",
        "arj",
        // Line by line, each ended as every line of the program; the
@@ -428,11 +450,14 @@ TEST(Extract, AnArchiveThatHoldsItselfStopsAfterEightLevels) {
   EXPECT_TRUE(tree.TmpIsEmpty());
 }
 
-// Unpackers that fail: one that crashes half-way, one that writes nothing
-// at all, and one that leaves read-only directories behind (the temporary
-// directory itself included). The run goes on to the next archive and to
-// its summary, every temporary directory is removed (under -xb kept), and
-// nothing outside it is touched. The run is an unprivileged user's where
+// Unpackers that fail: one that crashes half-way, one that ends with an
+// error, one that writes nothing at all, and one that leaves read-only
+// directories behind (the temporary directory itself included). A crash,
+// an error status and an empty directory are each told on a line of their
+// own before the closing line of the unpacker and on standard error, and
+// end the run with 2; what was left is examined all the same. The run goes
+// on to the next archive and to its summary, every temporary directory is
+// removed (under -xb kept), and nothing outside it is touched. The run is an unprivileged user's where
 // there is one, for whom read-only means read-only.
 TEST(Extract, FaultyUnpackersLeaveNothingBehindAndTheRunGoesOn) {
   Launch launch;
@@ -443,13 +468,18 @@ TEST(Extract, FaultyUnpackersLeaveNothingBehindAndTheRunGoesOn) {
     std::string script;
     std::string unpacked;  // what the walk over the temporary directory shows
     bool closedDirectory;  // leaves a directory that its user cannot enter
+    std::string failed;    // how its line tells the failure, after its name
+    std::string error;     // the same on standard error
   } cases[] = {
-      {"crashes", "printf 'GIF89a' > part.gif\nkill -SEGV $$\n", "part    .gif", false},
-      {"writes nothing", "exit 0\n", "", false},
+      {"crashes", "printf 'GIF89a' > part.gif\nkill -SEGV $$\n", "part    .gif", false,
+       " endete durch Signal 11", " was ended by signal 11"},
+      {"ends with an error", "printf 'GIF89a' > part.gif\nexit 3\n", "part    .gif", false,
+       " endete mit Status 3", " exited with status 3"},
+      {"writes nothing", "exit 0\n", "", false, Cp850(" hinterließ nichts"), " left nothing"},
       {"leaves read-only directories",
        "mkdir -p ro/sub\nprintf 'GIF89a' > ro/sub/deep.gif\n: > ro/flat\nchmod 500 ro/sub\n"
        "chmod 000 ro\nchmod 500 .\n",
-       "", true},
+       "", true, "", ""},
   };
   for (const Case& c : cases) {
     for (const char* option : {"-x", "-xb"}) {
@@ -480,6 +510,14 @@ TEST(Extract, FaultyUnpackersLeaveNothingBehindAndTheRunGoesOn) {
       if (!c.unpacked.empty()) {
         EXPECT_NE(de.out.find("\r\n" + c.unpacked), std::string::npos) << de.out;
       }
+      if (!c.failed.empty()) {
+        const std::string told = Announcement(unpacker, tree.Temp(keep ? 2 : 1)) +
+                                 " -- Auspacken fehlgeschlagen: " + unpacker + c.failed + "\r\n" +
+                                 kExtracted;
+        EXPECT_NE(de.out.find(told), std::string::npos) << de.out;
+      } else {
+        EXPECT_EQ(de.out.find("fehlgeschlagen"), std::string::npos) << de.out;
+      }
       EXPECT_NE(de.out.find("\r\nz       .gif Grafik"), std::string::npos) << de.out;
       EXPECT_NE(de.out.find(kRule), std::string::npos) << de.out;
       EXPECT_TRUE(de.out.ends_with(kEnd)) << de.out;
@@ -488,6 +526,11 @@ TEST(Extract, FaultyUnpackersLeaveNothingBehindAndTheRunGoesOn) {
       std::string errors;
       if (c.closedDirectory && !launch.wrapper.empty()) {
         for (int n : {1, keep ? 2 : 1}) errors += "kavelin: " + tree.Temp(n) + "/ro: Permission denied\n";
+      }
+      if (!c.error.empty()) {
+        for (const char* archive : {"/a.zip: ", "/b.zip: "}) {
+          errors += "kavelin: " + dir + archive + unpacker + c.error + "\n";
+        }
       }
       EXPECT_EQ(de.err, errors);
       EXPECT_EQ(de.exitCode, errors.empty() ? 0 : 2);

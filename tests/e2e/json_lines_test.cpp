@@ -332,7 +332,8 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   EXPECT_EQ(Field(lines.records.back(), "archives"), "2");
 
   // An unpacker that talks on standard output: each line goes to standard
-  // error, under the program's name and the unpacker's.
+  // error, under the program's name and the unpacker's. That it left
+  // nothing goes there too.
   fs::path bin = tree.MakeDir("bin");
   fs::copy_file(kGerman, bin / "kavelin");
   tree.Write("bin/Kavelin.cfg", "zip#" + (tree.root / "talk.sh").string() + "!%a\n");
@@ -340,7 +341,9 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   RunResult talking = RunProgram((bin / "kavelin").string(), {"--json", "-x", "nested.zip"}, tree.root, launch);
   JsonLines talked = ParseJsonLines(talking.out);
   ASSERT_TRUE(talked.valid) << talked.problem;
-  EXPECT_EQ(talking.err, "kavelin: " + (tree.root / "talk.sh").string() + ": unpacking now\n");
+  EXPECT_EQ(talking.err, "kavelin: " + (tree.root / "talk.sh").string() + ": unpacking now\nkavelin: " + archive +
+                             ": " + (tree.root / "talk.sh").string() + " left nothing\n");
+  EXPECT_EQ(talking.exitCode, 2);
   EXPECT_EQ(talked.records.size(), 2u);
 }
 
@@ -449,7 +452,7 @@ TEST(JsonLines, RecordsOfUnpackedFilesAreOutBeforeTheArchiveIsDone) {
   fs::path unpacker = tree.Write(
       "unpack", "#!/bin/sh\nif mkdir '" + started.string() + "' 2>/dev/null; then\n  i=0\n  while [ $i -lt " +
                     std::to_string(kFiles) + " ]; do : > f$i; i=$((i+1)); done\n  cp \"$1\" last.zip\n" +
-                    "else\n  wc -l < '" + out.string() + "' > '" + seen.string() + "'\nfi\n");
+                    "else\n  wc -l < '" + out.string() + "' > '" + seen.string() + "'\n  mkdir done\nfi\n");
   fs::permissions(unpacker, fs::perms::owner_all);
   fs::path bin = tree.MakeDir("bin");
   fs::copy_file(kGerman, bin / "kavelin");

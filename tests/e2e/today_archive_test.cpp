@@ -6,6 +6,8 @@
 // column up to the summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -502,42 +504,139 @@ TEST(TodayArchiveBounds, CutArchivesEndCleanly) {
   EXPECT_NE(run.out.find(kSummaryRule), std::string::npos);
 }
 
-// -x: each kind is unpacked by the unpacker that the shipped Kavelin.cfg
-// names for its key (bsdtar, unsquashfs), and the unpacked files are
-// examined; the temporary directory is gone afterwards.
-TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEachKind) {
+// CRC-16 as ZOO computes it (polynomial A001h, reflected, start 0).
+std::uint16_t Crc16(const std::string& bytes) {
+  std::uint16_t crc = 0;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
+// A ZOO archive of one stored member (no packer of ZOO is packaged): the
+// archive header, the member's directory entry with its data, the closing
+// entry.
+std::string ZooStored(const std::string& name, const std::string& data) {
+  const std::string tag = "\xDC\xA7\xC4\xFD";
+  constexpr std::uint32_t kFirst = 42;
+  constexpr std::uint32_t kEntry = 56;
+  const auto size = static_cast<std::uint32_t>(data.size());
+  Bytes b;
+  b.Text("ZOO 2.10 Archive.\x1A").PadTo(20).Text(tag).Le32(kFirst)
+      .Le32(static_cast<std::uint32_t>(-static_cast<std::int32_t>(kFirst))).Raw({2, 0, 1}).PadTo(kFirst);
+  // Type 2, stored; the next entry, the data; 2026-01-01 00:00; the CRC.
+  b.Text(tag).Byte(2).Byte(0).Le32(kFirst + kEntry + size).Le32(kFirst + kEntry)
+      .Le16((46 << 9) | (1 << 5) | 1).Le16(0).Le16(Crc16(data)).Le32(size).Le32(size)
+      .Raw({2, 1, 0, 0}).Zeros(6).Text(name).PadTo(kFirst + kEntry).Text(data);
+  b.Text(tag).Byte(2).Byte(0).Zeros(8).PadTo(kFirst + 2 * kEntry + size);
+  return b.data;
+}
+
+// The keys of the lines of a Kavelin.cfg that are no comment.
+std::vector<std::string> ConfiguredKeys(const fs::path& config) {
+  std::ifstream in(config);
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line.front() == ';') continue;
+    const std::size_t hash = line.find('#');
+    if (hash != std::string::npos) keys.push_back(line.substr(0, hash));
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+// -x through the shipped Kavelin.cfg: one archive of every key it has a
+// line for, a plain compressed text file and a TAR archive inside for each
+// kind of stream, and the bundled sample. Each unpacker leaves what the
+// archive holds, which is examined; a TAR archive that a stream held is
+// unpacked in its turn by the tar line. No unpacker fails (that would be on
+// standard error and give exit code 2), and the temporary directories are
+// gone afterwards.
+TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEveryKey) {
   TempTree tree;
   fs::path dl = tree.MakeDir("dl");
   fs::path tmp = tree.MakeDir("tmp");
-  const char* saved = std::getenv("TMP");
-  const std::string savedTmp = saved != nullptr ? saved : "";
-  setenv("TMP", tmp.c_str(), 1);
-  const std::string temp = fs::canonical(tmp).string() + "/kavelin-*/$KAVELIN.1";
-  const struct {
-    const char* fixture;
+  Launch launch;
+  launch.environment = {"TMP=" + tmp.string()};
+  const std::string temp = fs::canonical(tmp).string() + "/kavelin-*/$KAVELIN.";
+  const std::string readme = "Text - engl.7bit Unix \"line 1: the quick brown fox jumps over\"\r\n";
+  const std::string notes = "Text - 7bit Unix \"Kavelin notes,line after line.Kavelin notes\"\r\n";
+  const std::string settings = "Text - Init. \"[General] Name=Kavelin sample Colour=blue\"\r\n";
+  const std::string gif = "tiny    .gif Graphics - Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix\r\n";
+  const std::string tiny = "tiny    .txt Text - 7bit Unix \"hi\"\r\n";
+  // What the stream holds comes out under the name it was handed without
+  // its extension (7zz), or under the archive's own name (lz4, lzip).
+  const std::string stream = "$KAVELIN.1   ";
+  struct Case {
+    const char* key;
+    const char* name;
+    std::string bytes;
     const char* unpacker;
-  } cases[] = {
-      {"t.7z", "bsdtar"},        {"t.tar.xz", "bsdtar"},  {"t.tar.bz2", "bsdtar"},
-      {"t.tar.zst", "bsdtar"},   {"t.tar.lz4", "bsdtar"}, {"t.tar.lz", "bsdtar"},
-      {"newc.cpio", "bsdtar"},   {"demo.rpm", "bsdtar"},  {"t.sqfs", "unsquashfs"},
+    std::string unpacked;  // a line of what came out
+    bool tarInside;        // the stream held a TAR archive, unpacked in its turn
   };
-  for (const auto& c : cases) {
+  const Case cases[] = {
+      {"zip", "pack.zip", ReadFixture("extract/pack.zip"), "unzip", gif, false},
+      {"gzip", "noname.gz", ReadFixture("archive/noname.gz"), "7zz", stream + notes, false},
+      {"gzip", "named.gz", ReadFixture("archive/named.gz"), "7zz", "readme  .txt " + readme, false},
+      {"gzip", "pack.tar.gz", ReadFixture("extract/pack.tar.gz"), "7zz", gif, true},
+      {"xz", "readme.xz", Fixture("readme.xz"), "7zz", stream + readme, false},
+      {"xz", "t.tar.xz", Fixture("t.tar.xz"), "7zz", tiny, true},
+      {"xz", "settings.ini.xz", ReadFixture("../../samples/more/settings.ini.xz"), "7zz",
+       stream + settings, false},
+      {"bzip2", "readme.bz2", Fixture("readme.bz2"), "7zz", stream + readme, false},
+      {"bzip2", "t.tar.bz2", Fixture("t.tar.bz2"), "7zz", tiny, true},
+      {"zstd", "readme.zst", Fixture("readme.zst"), "7zz", stream + readme, false},
+      {"zstd", "t.tar.zst", Fixture("t.tar.zst"), "7zz", tiny, true},
+      {"lz4", "readme.lz4", Fixture("readme.lz4"), "lz4", "readme  .lz4 " + readme, false},
+      {"lz4", "t.tar.lz4", Fixture("t.tar.lz4"), "lz4", tiny, true},
+      {"lzip", "readme.lz", Fixture("readme.lz"), "lzip", "readme  .lz  " + readme, false},
+      {"lzip", "t.tar.lz", Fixture("t.tar.lz"), "lzip", tiny, true},
+      {"tar", "tar-ustar.tar", ReadFixture("archive/tar-ustar.tar"), "tar",
+       "readme  .txt Text - 7bit \"Kavelin reads cabinets.\"\r\n", false},
+      {"arc", "members.arc", ReadFixture("archive/members.arc"), "nomarch", "readme  .txt " + readme, false},
+      {"arj", "pack.arj", ReadFixture("extract/pack.arj"), "arj", gif, false},
+      {"lha", "pack.lzh", ReadFixture("extract/pack.lzh"), "lhasa", gif, false},
+      {"zoo", "hello.zoo", ZooStored("hello.txt", "Hello from a ZOO archive.\n"), "unar",
+       "hello   .txt Text - 7bit Unix \"Hello from a ZOO archive.\"\r\n", false},
+      {"mscf", "gcab-mszip.cab", ReadFixture("archive/gcab-mszip.cab"), "cabextract",
+       "setup   .inf Text - engl.7bit Unix \"setup line for the cabinet fixture set\"\r\n", false},
+      {"szdd", "setup.inf_", ReadFixture("archive/mscompress-setup.inf_"), "7zz",
+       stream + "Text - engl.7bit Unix \"setup line for the cabinet fixture set\"\r\n", false},
+      {"7z", "t.7z", Fixture("t.7z"), "bsdtar", tiny, false},
+      {"rar", "four.rar", Rar4Archive(kPair), "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
+      {"rar", "five.rar", Rar5Archive(kPair), "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
+      {"cpio", "newc.cpio", Fixture("newc.cpio"), "bsdtar", tiny, false},
+      {"iso", "cd.iso", IsoImage("KAVELIN_CD", {{"README.TXT;1", std::string(5000, 'r')}, {"TINY.TXT;1", "hi\n"}}),
+       "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
+      {"rpm", "demo.rpm", Fixture("demo.rpm"), "bsdtar", tiny, false},
+      {"squashfs", "t.sqfs", Fixture("t.sqfs"), "unsquashfs", tiny, false},
+  };
+  std::vector<std::string> covered;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    covered.push_back(c.key);
     fs::remove_all(dl);
     fs::create_directory(dl);
-    fs::copy_file(std::string(KAVELIN_FIXTURES) + "/today-archive/" + c.fixture, dl / c.fixture);
-    RunResult run = RunProgram(kEnglish, {"-x", c.fixture}, dl);
-    EXPECT_EQ(run.exitCode, 0) << c.fixture << run.out;
-    EXPECT_NE(run.out.find(" ------- Extracting with " + std::string(c.unpacker) + " into " + temp),
-              std::string::npos)
-        << c.fixture << run.out;
-    EXPECT_NE(run.out.find("tiny    .txt Text - "), std::string::npos) << c.fixture << run.out;
-    EXPECT_TRUE(fs::is_empty(tmp)) << c.fixture;
+    tree.Write("dl/" + std::string(c.name), c.bytes);
+    RunResult run = RunProgram(kEnglish, {"-x", c.name}, dl, launch);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string announced = " ------- Extracting with " + std::string(c.unpacker) + " into " + temp +
+                                  "1 ... ----\r\n";
+    const std::size_t at = run.out.find(announced);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    const std::string inner = " ------- Extracting with tar into " + temp + "2 ... ----\r\n";
+    EXPECT_EQ(run.out.find(inner) != std::string::npos, c.tarInside) << run.out;
+    EXPECT_NE(run.out.find("\r\n" + c.unpacked, at), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Extraction failed"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(tmp));
   }
-  if (saved != nullptr) {
-    setenv("TMP", savedTmp.c_str(), 1);
-  } else {
-    unsetenv("TMP");
-  }
+  // Every key that has a line is among them.
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  EXPECT_EQ(ConfiguredKeys(fs::path(kEnglish).parent_path() / "Kavelin.cfg"), covered);
 }
 
 // Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
