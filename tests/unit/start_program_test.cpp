@@ -70,6 +70,24 @@ TEST_F(StartProgram, RunsInTheDirectoryWithEmptyInputAndReportsStartFailures) {
   }
 }
 
+// How it ended by itself: its exit status, or the signal that ended it; a
+// clean end has neither.
+TEST_F(StartProgram, TellsItsExitStatusOrTheSignalThatEndedIt) {
+  struct Case {
+    const char* script;
+    int status;
+    int signal;
+  };
+  for (const Case& test : {Case{"exit 0", 0, 0}, Case{"exit 3", 3, 0}, Case{"exit 255", 255, 0},
+                           Case{"kill -SEGV $$", 0, SIGSEGV}, Case{"kill -KILL $$", 0, SIGKILL},
+                           Case{"kill -TERM $$; exit 4", 0, SIGTERM}}) {
+    ProgramRun run = Run(test.script);
+    EXPECT_EQ(run.end, ProgramEnd::Ended) << test.script;
+    EXPECT_EQ(run.exitStatus, test.status) << test.script;
+    EXPECT_EQ(run.signal, test.signal) << test.script;
+  }
+}
+
 // A name without "/" is never looked for in the directory being walked,
 // where anybody's files lie, whatever PATH says.
 TEST_F(StartProgram, RelativeDirectoriesOfPathAreNotSearched) {
