@@ -26,7 +26,10 @@ constexpr int kMaxExtractDepth = 8;
 
 // Unpacks the archive into a temporary directory and examines what comes
 // out. Does nothing unless -x is in force. The file is closed while the
-// unpacker runs and reopened: callers must not rely on its position.
+// unpacker runs and reopened: callers must not rely on its position. An
+// unpacker that ends with an error status, is ended by a signal that is not
+// one of the bounds, or leaves nothing at all is told on a line of its own
+// and on standard error, and the run ends with exit code 2.
 void ExtractArchive(ident::FileContext& info, std::string_view configKey);
 
 // Creates the next free "$KAVELIN.<n>" (n from 1 to 999) in the run's
