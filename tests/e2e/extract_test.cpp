@@ -372,6 +372,8 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
   const std::string dir = tree.Dir();
   const std::string resultLine = "a       .zip Archiv - Zip -  1 Datei   100.0%" + Cp850("  Größe: 2 / 2");
   const std::string resultLineEn = "a       .zip Archive - Zip -  1 File    100.0%  Sizes: 2 / 2";
+  const std::string crash = tree.Unpacker("crash", "kill -KILL $$\n");
+  const std::string archive = dir + "/a.zip: ";
   struct Case {
     const char* what;
     std::string config;
@@ -392,6 +394,28 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
            " ... ----\r\n ----------- Extracted -------------------\r\n"
            " -- Exec.-Error:2 /no/such/unzip-q " + tree.Temp(1) + ".zip\r\n",
        "kavelin: /no/such/unzip: No such file or directory\n"},
+      // Started, but it fails: told before the closing line of the unpacker.
+      {"an unpacker that ends with an error", "zip#/bin/false!%a\n",
+       Announcement("/bin/false", tree.Temp(1)) +
+           " -- Auspacken fehlgeschlagen: /bin/false endete mit Status 1\r\n" + kExtracted,
+       "\r\n ------- Extracting with /bin/false into " + tree.Temp(1) +
+           " ... ----\r\n -- Extraction failed: /bin/false exited with status 1\r\n"
+           " ----------- Extracted -------------------\r\n",
+       "kavelin: " + archive + "/bin/false exited with status 1\n"},
+      {"an unpacker that is killed", "zip#" + crash + "!%a\n",
+       Announcement(crash, tree.Temp(1)) + " -- Auspacken fehlgeschlagen: " + crash +
+           " endete durch Signal 9\r\n" + kExtracted,
+       "\r\n ------- Extracting with " + crash + " into " + tree.Temp(1) +
+           " ... ----\r\n -- Extraction failed: " + crash +
+           " was ended by signal 9\r\n ----------- Extracted -------------------\r\n",
+       "kavelin: " + archive + crash + " was ended by signal 9\n"},
+      {"an unpacker that leaves nothing", "zip#/bin/true!%a\n",
+       Announcement("/bin/true", tree.Temp(1)) +
+           Cp850(" -- Auspacken fehlgeschlagen: /bin/true hinterließ nichts\r\n") + kExtracted,
+       "\r\n ------- Extracting with /bin/true into " + tree.Temp(1) +
+           " ... ----\r\n -- Extraction failed: /bin/true left nothing\r\n"
+           " ----------- Extracted -------------------\r\n",
+       "kavelin: " + archive + "/bin/true left nothing\n"},
   };
   for (const Case& c : cases) {
     std::string de = tree.Program(kGerman, c.config);
@@ -409,6 +433,8 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
                                " -----------------\r\n ----------- Back in " + dir + "-----\r\n" +
                                english.out.substr(english.out.find(kRule)))
         << c.what;
+    const std::pair<std::string, std::string> named[] = {{"kavelin: ", "kavelin-en: "}};
+    EXPECT_EQ(english.err, ReplaceEach(c.errors, named)) << c.what;
     EXPECT_EQ(english.exitCode, c.errors.empty() ? 0 : 2) << c.what;
     EXPECT_TRUE(tree.TmpIsEmpty()) << c.what;
   }

@@ -341,8 +341,9 @@ TEST(JsonLines, UnpackedFilesAreNamedUnderTheirArchive) {
   RunResult talking = RunProgram((bin / "kavelin").string(), {"--json", "-x", "nested.zip"}, tree.root, launch);
   JsonLines talked = ParseJsonLines(talking.out);
   ASSERT_TRUE(talked.valid) << talked.problem;
-  EXPECT_EQ(talking.err, "kavelin: " + (tree.root / "talk.sh").string() + ": unpacking now\nkavelin: " + archive +
-                             ": " + (tree.root / "talk.sh").string() + " left nothing\n");
+  const std::string talker = (tree.root / "talk.sh").string();
+  EXPECT_EQ(talking.err, "kavelin: " + talker + ": unpacking now\nkavelin: " + archive + ": " + talker +
+                             " left nothing\n");
   EXPECT_EQ(talking.exitCode, 2);
   EXPECT_EQ(talked.records.size(), 2u);
 }

@@ -608,8 +608,9 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEveryKey) {
       {"rar", "four.rar", Rar4Archive(kPair), "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
       {"rar", "five.rar", Rar5Archive(kPair), "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
       {"cpio", "newc.cpio", Fixture("newc.cpio"), "bsdtar", tiny, false},
-      {"iso", "cd.iso", IsoImage("KAVELIN_CD", {{"README.TXT;1", std::string(5000, 'r')}, {"TINY.TXT;1", "hi\n"}}),
-       "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
+      {"iso", "cd.iso",
+       IsoImage("KAVELIN_CD", {{"README.TXT;1", std::string(5000, 'r')}, {"TINY.TXT;1", "hi\n"}}), "bsdtar",
+       "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
       {"rpm", "demo.rpm", Fixture("demo.rpm"), "bsdtar", tiny, false},
       {"squashfs", "t.sqfs", Fixture("t.sqfs"), "unsquashfs", tiny, false},
   };
