@@ -207,7 +207,7 @@ TEST(Walk, LinksThatLoopEndTheWalk) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "kavelin: " + dir + "/a/self: Too many levels of symbolic links\n");
   EXPECT_NE(result.out.find(Header(dir + "/a", "2 Dateien - 4 Byte - 1 Subdirs.")), std::string::npos);
-  EXPECT_NE(result.out.find("\r\nself         ---DOS-Fehler: Datei nicht gefunden Reset:" + dir +
+  EXPECT_NE(result.out.find("\r\nself         ---DOS-Fehler: Zu viele Ebenen aus symbolischen Links Reset:" + dir +
                             "/a/ self\r\n"),
             std::string::npos);
   EXPECT_TRUE(result.out.ends_with("2 Dateien mit 4 Bytes in 1 Verzeichnis untersucht\r\n"));
