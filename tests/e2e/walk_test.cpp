@@ -249,6 +249,7 @@ TEST(Walk, ExcludesDirectoriesAndFilesByText) {
                                          "1 Datei mit 0 Bytes in 1 Verzeichnis"));
 }
 
+// Without the headers the directory's files are found all the same.
 TEST(Walk, ShowPathPutsTheDirectoryInFrontAndDropsHeaders) {
   TempTree tree;
   tree.Write("one", "");
@@ -256,7 +257,7 @@ TEST(Walk, ShowPathPutsTheDirectoryInFrontAndDropsHeaders) {
   RunResult result = RunProgram(kGerman, {"-p", "one"}, tree.root);
   std::string padded = dir.size() < 40 ? std::string(40 - dir.size(), ' ') + dir : dir;
   EXPECT_EQ(result.out, Opening(kGerman) + padded + "/" + EmptyLine("one         ") +
-                            GermanTotals("0 Dateien mit 0 Bytes in 1 Verzeichnis",
+                            GermanTotals("1 Datei mit 0 Bytes in 1 Verzeichnis",
                                          "1 Datei mit 0 Bytes in 1 Verzeichnis"));
 }
 
@@ -362,13 +363,14 @@ TEST(Options, XGroupsSetOnlyWhatTheyName) {
 TEST(Summary, PluralsAndGroupingInBothEditions) {
   TempTree tree;
   tree.Write("only", std::string(1234567, 'x'));
+  TempTree other;  // a second directory, without matches
   std::string dir = Canonical(tree.root);
   RunResult de = RunProgram(kGerman, {"-b", "only"}, tree.root);
   EXPECT_NE(de.out.find(Header(dir, "1 Datei - 1,234,567 Byte")), std::string::npos);
   EXPECT_NE(de.out.find(" 1 Datei mit 1,234,567 Bytes in 1 Verzeichnis" + Cp850(" in Erwägung gezogen\r\n") +
                         " 1 Datei mit 1,234,567 Bytes in 1 Verzeichnis untersucht\r\n"),
             std::string::npos);
-  RunResult en = RunProgram(kEnglish, {"-b", "only", "*.none"}, tree.root);
+  RunResult en = RunProgram(kEnglish, {"-b", "only", (other.root / "*.none").string()}, tree.root);
   EXPECT_NE(en.out.find(" 1 file with 1,234,567 bytes in 2 directorys found\r\n"
                         " 1 file with 1,234,567 bytes in 1 directory scanned\r\n"),
             std::string::npos);
