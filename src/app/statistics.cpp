@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/walk.h"
 #include "archive/extract.h"
 #include "ident/json_record.h"
 #include "platform/directory.h"
@@ -133,6 +134,7 @@ void OutOfMemory() { EndRun(kExitOutOfMemory); }
 
 void ResetCounters() {
   counters = RunCounters{};
+  ForgetCountedDirectories();
   run::errorReported = false;
 }
 

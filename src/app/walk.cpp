@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/keyboard.h"
@@ -62,6 +63,41 @@ struct UnpackedTree {
 
 std::vector<UnpackedTree> unpackedTrees;
 
+// What the run has counted of each directory, by its identity: a directory
+// whose names come back (in another group of file arguments, a list made by
+// find, the same directory named twice) is counted once as scanned, once as
+// found and once as examined, however often its files are examined.
+enum CountedAs : std::uint8_t { kCountedScanned = 1, kCountedFound = 2, kCountedExamined = 4 };
+
+struct IdentityHash {
+  std::size_t operator()(const platform::DirectoryIdentity& id) const {
+    return std::hash<std::uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+  }
+};
+
+std::unordered_map<platform::DirectoryIdentity, std::uint8_t, IdentityHash> countedDirectories;
+
+// The counting of the current directory.
+struct DirectoryCounting {
+  std::uint8_t* counted = nullptr;  // nullptr: counted each time
+
+  // True when what is to be counted now, the first time in the run.
+  bool First(CountedAs what) {
+    if (counted == nullptr) return true;
+    if ((*counted & what) != 0) return false;
+    *counted |= what;
+    return true;
+  }
+};
+
+DirectoryCounting CountingHere() {
+  // A directory unpacked from an archive is new each time; it is not kept,
+  // as its inode may be that of one unpacked and removed before.
+  platform::DirectoryIdentity id;
+  if (!unpackedTrees.empty() || !platform::CurrentDirectoryIdentity(id)) return {};
+  return {&countedDirectories[id]};
+}
+
 Text ShownPath(const Text& path) {
   for (auto tree = unpackedTrees.rbegin(); tree != unpackedTrees.rend(); ++tree) {
     if (path.starts_with(tree->root)) return tree->shown + path.substr(tree->root.size());
@@ -85,6 +121,8 @@ void SplitPath(std::string_view path, Text& dir, Text& name, Text& ext) {
     ext = rest.substr(dot);
   }
 }
+
+void ForgetCountedDirectories() { countedDirectories.clear(); }
 
 bool HasWildcards(std::string_view text) {
   return text.find_first_of("*?") != std::string_view::npos;
@@ -430,8 +468,12 @@ DirectoryCounts CountListing(const DirectoryListing& listing, const DirList& kno
   return counts;
 }
 
-std::int64_t DirectorySummary(const DirectoryCounts& counts) {
-  if (support::ReportIoError("FiFi") != 0) return 0;
+namespace {
+
+// The end of a directory's header line; false when a pending error was
+// reported instead.
+bool WriteDirectorySummary(const DirectoryCounts& counts) {
+  if (support::ReportIoError("FiFi") != 0) return false;
   Write(" ");
   Write(support::IntText(counts.files));
   Write(texts::HeaderFile);
@@ -445,8 +487,19 @@ std::int64_t DirectorySummary(const DirectoryCounts& counts) {
     Write(" Subdirs.");
   }
   support::WriteLine();
+  return true;
+}
+
+void CountFound(const DirectoryCounts& counts) {
   counters.filesConsidered += counts.files;
   counters.bytesConsidered += counts.bytes;
+}
+
+}  // namespace
+
+std::int64_t DirectorySummary(const DirectoryCounts& counts) {
+  if (!WriteDirectorySummary(counts)) return 0;
+  CountFound(counts);
   return counts.files;
 }
 
@@ -469,7 +522,8 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
     trace.matched = true;
     return;
   }
-  ++counters.dirsScanned;
+  DirectoryCounting counting = CountingHere();
+  if (counting.First(kCountedScanned)) ++counters.dirsScanned;
   bool headerShown = false;
 
   const Text dir = WithSeparator(path);
@@ -492,6 +546,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
       entry.fd = -1;
     } else {
       if (!headerShown) {
+        bool summed = true;
         if (!runOptions.showPath) {
           support::WriteLine();
           Write("*** ");
@@ -501,10 +556,12 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
           }
           Write(path);
           Write(" ***");
-          DirectorySummary(counts);
+          summed = WriteDirectorySummary(counts);
         }
+        // Without the header (-p) the files are found all the same.
+        if (summed && counting.First(kCountedFound)) CountFound(counts);
         headerShown = true;
-        ++counters.dirsExamined;
+        if (counting.First(kCountedExamined)) ++counters.dirsExamined;
       }
       ++counters.filesExamined;
       counters.bytesExamined += entry.size;

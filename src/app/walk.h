@@ -63,6 +63,9 @@ std::int64_t DirectorySummary(std::string path);
 
 bool HasWildcards(std::string_view text);
 
+// Forgets which directories the run has counted (with the run counters).
+void ForgetCountedDirectories();
+
 // The matching files of one directory, delivered one by one, sorted by
 // extension and name unless -b.
 struct DirListEntry {

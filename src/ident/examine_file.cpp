@@ -168,6 +168,9 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
   if (JsonLinesOn()) support::CaptureLine(&report);
   const std::int64_t unknownBefore = run::counters.unknownFiles;
   const std::int64_t attributedBefore = unknownAttributed;
+  // A file that could not be opened (a link that loops or leads nowhere, a
+  // file nobody may read) was not recognised, though it is no unknown file.
+  bool opened = true;
 
   if (entry.symbolicLink) {
     platform::CloseListedFile(info.entry.fd);
@@ -184,7 +187,8 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
     info.description = texts::EmptyFile;
   } else {
     HeaderBuffer header;
-    if (OpenAndReadHeader(info, header)) {
+    opened = OpenAndReadHeader(info, header);
+    if (opened) {
       if (runOptions.dumpOnly) {
         Write("   ");
         DumpHeader(info, header, 1, 16);
@@ -212,7 +216,7 @@ void ExamineFile(std::string_view dir, std::string_view name, std::string_view e
     record.path = entry.shownPath.empty() ? std::string_view(walkPath) : std::string_view(entry.shownPath);
     if (!entry.shownPath.empty()) record.unpackedPath = walkPath;
     record.report = report;
-    record.recognised = unknownOwn == 0;
+    record.recognised = opened && unknownOwn == 0;
     JsonFileEnds(record);
   }
 }

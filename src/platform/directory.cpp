@@ -391,6 +391,14 @@ int CurrentDirectoryDevice(std::uint64_t& device) {
   return 0;
 }
 
+bool CurrentDirectoryIdentity(DirectoryIdentity& identity) {
+  struct stat info;
+  if (stat(".", &info) != 0) return false;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.inode = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
 int MakePrivateDirectory(const std::string& path) {
   if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
   return 0;

@@ -137,6 +137,18 @@ void ReleaseMark(DirectoryMark& mark);
 // The file system (device number) of the current directory.
 int CurrentDirectoryDevice(std::uint64_t& device);
 
+// Which directory it is, by whatever name it was reached: its file system
+// and its inode.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// The identity of the current directory; false when it cannot be told
+// (nothing is left pending then).
+bool CurrentDirectoryIdentity(DirectoryIdentity& identity);
+
 // Code of a name that is already taken.
 constexpr int kAlreadyExists = 80;
 

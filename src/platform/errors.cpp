@@ -40,8 +40,9 @@ constexpr int kLargestPlainCode = 88;
 int SystemCode(int error, ErrorSite site) {
   switch (error) {
     case ENOENT:
-    case ELOOP:  // a link that leads nowhere, like a broken one
       return site == ErrorSite::File ? kFileNotFound : kPathNotFound;
+    case ELOOP:
+      return site == ErrorSite::File ? -kLinkLoop : kPathNotFound;
     case ENOTDIR:
       return kPathNotFound;
     case EMFILE:

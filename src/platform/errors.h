@@ -11,6 +11,13 @@ namespace kavelin::platform {
 // and "path" for a change of directory or a directory read.
 enum class ErrorSite { File, Directory };
 
+// The code of a file that cannot be reached because its name leads through
+// too many symbolic links (a link that loops): the system's 1921 ("the name
+// cannot be resolved"), negated like every code above 88. A directory that
+// cannot be entered that way keeps the code of a missing path: there the
+// failure mostly means that the name is a link, which is never followed.
+constexpr int kLinkLoop = -1921;
+
 // The program's error code for errno (0 gives 0). Codes above 88 come back
 // negated, as the error texts expect (ENOSPC gives -112).
 int MapErrno(int error, ErrorSite site);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ident/file_context.h"
+#include "platform/errors.h"
 #include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -48,6 +49,8 @@ std::string_view TableText(int code) {
     case 160: return texts::Error160;
     case 161: return texts::Error161;
     case 162: return texts::Error162;
+    // Not a code of the old table: a file behind a link that loops.
+    case platform::kLinkLoop: return texts::ErrorLinkLoop;
     default: return {};
   }
 }

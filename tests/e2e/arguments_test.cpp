@@ -87,8 +87,8 @@ TEST(Arguments, RelativeNamesAfterAnAbsoluteOneAndAnOptionBetweenNames) {
                 Unknown("c           ", "63 01", 2) +
                 Header(dir, "2 Dateien - 26 Byte - 1 Subdirs.") + "b       .gif" + kGif87Line +
                 Header(dir, "2 Dateien - 26 Byte - 1 Subdirs.") + "a       .gif" + kGif89Line +
-                Totals("5 Dateien mit 54 Bytes in 3 Verzeichnisse",
-                       "3 Dateien mit 28 Bytes in 3 Verzeichnissen") +
+                Totals("3 Dateien mit 28 Bytes in 2 Verzeichnisse",
+                       "3 Dateien mit 28 Bytes in 2 Verzeichnissen") +
                 " Davon 1 unbekannte Dateien\r\n");
 }
 
@@ -203,7 +203,7 @@ TEST(Arguments, FileInADirectoryThatCannotBeListed) {
   EXPECT_EQ(result.out, Opening(kGerman) + Header(dir, "2 Dateien - 26 Byte") + "a       .gif" +
                             kGif89Line + "b       .gif" + kGif87Line + "DOS-Fehler: Zugriff verweigert " +
                             dir + "\r\n" +
-                            Totals("2 Dateien mit 26 Bytes in 2 Verzeichnisse",
+                            Totals("2 Dateien mit 26 Bytes in 1 Verzeichnis",
                                    "2 Dateien mit 26 Bytes in 1 Verzeichnis"));
 }
 

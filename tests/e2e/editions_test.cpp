@@ -141,10 +141,12 @@ const std::vector<Replacement> kTable = {
 };
 
 // Texts of the program that the description does not have, in both
-// editions: the note of an archive nested too deep, and the texts of
-// today's formats, which texts.def keeps in its sections "Today's ...".
+// editions: the note of an archive nested too deep, the words for a link
+// that loops, and the texts of today's formats, which texts.def keeps in its
+// sections "Today's ...".
 const std::vector<Replacement> kOwnTexts = {
     {"nicht ausgepackt: mehr als 8 Archive tief", "not extracted: nested more than 8 archives deep", kOther},
+    {"Zu viele Ebenen aus symbolischen Links", "Too many levels of symbolic links", kOther},
 };
 
 // The C string literals of a TEXT entry, joined, from at up to the comma or
@@ -344,13 +346,14 @@ void ExpectRowsReached(const std::string& english, const std::vector<std::string
   }
 }
 
-// A tree of what the fixtures lack: an empty file, a link to nothing, bytes
-// that nothing knows, an archive whose unpacker is missing.
+// A tree of what the fixtures lack: an empty file, a link to nothing and one
+// that loops, bytes that nothing knows, an archive whose unpacker is missing.
 struct ExtraTree : TempTree {
   ExtraTree() {
     Write("empty.dat", "");
     Write("unknown.bin", std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B", 11));
     fs::create_symlink("nowhere", root / "dangling");
+    fs::create_symlink("loop", root / "loop");
     Write("plain.txt", "Eine Zeile Text ohne Ende");
     Write("bell.txt", "Achtung\x07 Seite\x0C Ende\r\nzweite Zeile\r\n");
   }

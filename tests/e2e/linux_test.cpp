@@ -58,7 +58,8 @@ TEST(ErrorLines, GoToStandardErrorTooAndEndTheRunWithTwo) {
        "Permission denied"},
       {"link that loops",
        [](const TempTree& t) { fs::create_symlink("loop", t.root / "loop"); },
-       {"*"}, false, "\r\nloop         ---DOS-Fehler: Datei nicht gefunden Reset:DIR/ loop\r\n", "/loop",
+       {"*"}, false,
+       "\r\nloop         ---DOS-Fehler: Zu viele Ebenen aus symbolischen Links Reset:DIR/ loop\r\n", "/loop",
        "Too many levels of symbolic links"},
   };
   for (const ErrorCase& c : cases) {

@@ -171,6 +171,68 @@ TEST(ResultLine, UnopenableFileShowsOnlyTheError) {
   EXPECT_NE(en.out.find("\r\ndangling     ---DOS-Error: File not found Reset:"), std::string::npos);
 }
 
+// Links that cannot be opened, one that leads nowhere and two that lead to
+// each other: each line says why in the system's words, standard error
+// names each link, the run ends with 2, and each record of --json is not
+// recognised and carries the line's error.
+TEST(ResultLine, LinksThatLoopOrLeadNowhereSayWhyInTextAndJson) {
+  TempTree tree;
+  fs::create_symlink("nowhere", tree.root / "dangling");
+  fs::create_symlink("pong", tree.root / "ping");
+  fs::create_symlink("ping", tree.root / "pong");
+  const std::string dir = Canonical(tree.root);
+  struct Edition {
+    const char* program;
+    std::string name;
+    std::string error;    // the line's prefix of a system error
+    std::string missing;  // the words for a missing target
+    std::string loop;     // and for a link that loops
+    std::string header;
+    std::string totals;
+  };
+  const Edition editions[] = {
+      {kGerman, "kavelin", "DOS-Fehler: ", "Datei nicht gefunden", "Zu viele Ebenen aus symbolischen Links",
+       "3 Dateien - 15 Byte",
+       GermanTotals("3 Dateien mit 15 Bytes in 1 Verzeichnis", "3 Dateien mit 15 Bytes in 1 Verzeichnis")},
+      {kEnglish, "kavelin-en", "DOS-Error: ", "File not found", "Too many levels of symbolic links",
+       "3 Files - 15 Byte",
+       kRule + " 3 files with 15 bytes in 1 directory found\r\n 3 files with 15 bytes in 1 directory scanned\r\n"},
+  };
+  const std::string err = ": " + dir + "/dangling: No such file or directory\n";
+  const std::string loopErr = ": Too many levels of symbolic links\n";
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.name);
+    auto error = [&](const std::string& words, const std::string& name) {
+      return e.error + words + " Reset:" + dir + "/ " + name;
+    };
+    RunResult text = RunProgram(e.program, {"*"}, tree.root);
+    EXPECT_EQ(text.out, Opening(e.program) + Header(dir, e.header) + "dangling     ---" +
+                            error(e.missing, "dangling") + "\r\nping         ---" + error(e.loop, "ping") +
+                            "\r\npong         ---" + error(e.loop, "pong") + "\r\n" + e.totals);
+    EXPECT_EQ(text.err, e.name + err + e.name + ": " + dir + "/ping" + loopErr + e.name + ": " + dir +
+                            "/pong" + loopErr);
+    EXPECT_EQ(text.exitCode, 2);
+
+    auto record = [&](const std::string& name, int size, const std::string& words) {
+      return "{\"type\":\"file\",\"path\":\"" + dir + "/" + name + "\",\"size\":" + std::to_string(size) +
+             ",\"category\":null,\"description\":null,\"text\":null,\"version\":null,"
+             "\"extension\":null,\"detail\":null,\"note\":null,\"error\":\"" +
+             error(words, name) + "\",\"recognised\":false}\n";
+    };
+    RunResult json = RunProgram(e.program, {"--json", "*"}, tree.root);
+    EXPECT_EQ(json.out, record("dangling", 7, e.missing) + record("ping", 4, e.loop) +
+                            record("pong", 4, e.loop) +
+                            "{\"type\":\"totals\",\"files_found\":3,\"bytes_found\":15,"
+                            "\"directories_found\":1,\"files_examined\":3,\"bytes_examined\":15,"
+                            "\"directories_examined\":1,\"unknown_files\":0,\"play_time\":0.00,"
+                            "\"archives\":0,\"archive_members\":0,\"archive_packed_bytes\":0,"
+                            "\"archive_unpacked_bytes\":0,\"single_member_archives\":0,"
+                            "\"aborted\":false,\"exit_code\":2}\n");
+    EXPECT_EQ(json.err, text.err);
+    EXPECT_EQ(json.exitCode, 2);
+  }
+}
+
 TEST(ResultLine, FifoIsAnEmptyFileAndNeverOpened) {
   TempTree tree;
   ASSERT_EQ(mkfifo((tree.root / "pipe").c_str(), 0644), 0);
@@ -207,7 +269,7 @@ TEST(Walk, LinksThatLoopEndTheWalk) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.err, "kavelin: " + dir + "/a/self: Too many levels of symbolic links\n");
   EXPECT_NE(result.out.find(Header(dir + "/a", "2 Dateien - 4 Byte - 1 Subdirs.")), std::string::npos);
-  EXPECT_NE(result.out.find("\r\nself         ---DOS-Fehler: Datei nicht gefunden Reset:" + dir +
+  EXPECT_NE(result.out.find("\r\nself         ---DOS-Fehler: Zu viele Ebenen aus symbolischen Links Reset:" + dir +
                             "/a/ self\r\n"),
             std::string::npos);
   EXPECT_TRUE(result.out.ends_with("2 Dateien mit 4 Bytes in 1 Verzeichnis untersucht\r\n"));
@@ -249,6 +311,7 @@ TEST(Walk, ExcludesDirectoriesAndFilesByText) {
                                          "1 Datei mit 0 Bytes in 1 Verzeichnis"));
 }
 
+// Without the headers the directory's files are found all the same.
 TEST(Walk, ShowPathPutsTheDirectoryInFrontAndDropsHeaders) {
   TempTree tree;
   tree.Write("one", "");
@@ -256,7 +319,7 @@ TEST(Walk, ShowPathPutsTheDirectoryInFrontAndDropsHeaders) {
   RunResult result = RunProgram(kGerman, {"-p", "one"}, tree.root);
   std::string padded = dir.size() < 40 ? std::string(40 - dir.size(), ' ') + dir : dir;
   EXPECT_EQ(result.out, Opening(kGerman) + padded + "/" + EmptyLine("one         ") +
-                            GermanTotals("0 Dateien mit 0 Bytes in 1 Verzeichnis",
+                            GermanTotals("1 Datei mit 0 Bytes in 1 Verzeichnis",
                                          "1 Datei mit 0 Bytes in 1 Verzeichnis"));
 }
 
@@ -362,13 +425,14 @@ TEST(Options, XGroupsSetOnlyWhatTheyName) {
 TEST(Summary, PluralsAndGroupingInBothEditions) {
   TempTree tree;
   tree.Write("only", std::string(1234567, 'x'));
+  TempTree other;  // a second directory, without matches
   std::string dir = Canonical(tree.root);
   RunResult de = RunProgram(kGerman, {"-b", "only"}, tree.root);
   EXPECT_NE(de.out.find(Header(dir, "1 Datei - 1,234,567 Byte")), std::string::npos);
   EXPECT_NE(de.out.find(" 1 Datei mit 1,234,567 Bytes in 1 Verzeichnis" + Cp850(" in Erwägung gezogen\r\n") +
                         " 1 Datei mit 1,234,567 Bytes in 1 Verzeichnis untersucht\r\n"),
             std::string::npos);
-  RunResult en = RunProgram(kEnglish, {"-b", "only", "*.none"}, tree.root);
+  RunResult en = RunProgram(kEnglish, {"-b", "only", (other.root / "*.none").string()}, tree.root);
   EXPECT_NE(en.out.find(" 1 file with 1,234,567 bytes in 2 directorys found\r\n"
                         " 1 file with 1,234,567 bytes in 1 directory scanned\r\n"),
             std::string::npos);

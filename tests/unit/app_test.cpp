@@ -216,5 +216,45 @@ TEST(Walk, NestedWalkShowsThePrefixInEveryHeader) {
   EXPECT_EQ(counters.dirsScanned, 2);
 }
 
+// A directory of the run's own tree is counted once, however often it is
+// walked; one unpacked from an archive each time, for its inode may be that
+// of one unpacked and removed before. The two walks with a prefix stand for
+// two archives unpacked into directories with the same inodes.
+TEST(Walk, OwnDirectoriesCountOnceUnpackedOnesEachTime) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("kavelin-counted-" + std::to_string(getpid()));
+  fs::create_directories(root / "sub");
+  std::ofstream(root / "one") << "1";
+  std::ofstream(root / "sub" / "two") << "22";
+  root = fs::canonical(root);
+  fs::path before = fs::current_path();
+  fs::current_path(root);
+
+  ResetRunOptions();
+  ResetCounters();
+  std::string out;
+  support::CaptureOutput(&out);
+  const std::string pattern = root.string() + "/*.*";
+  WalkTree(pattern, "");
+  WalkTree(pattern, "");
+  const RunCounters own = counters;
+  WalkTree(pattern, "/archives/a.zip");
+  WalkTree(pattern, "/archives/b.zip");
+  support::CaptureOutput(nullptr);
+  fs::current_path(before);
+  fs::remove_all(root);
+
+  EXPECT_EQ(own.dirsScanned, 2);
+  EXPECT_EQ(own.filesConsidered, 2);
+  EXPECT_EQ(own.bytesConsidered, 3);
+  EXPECT_EQ(own.dirsExamined, 2);
+  EXPECT_EQ(own.filesExamined, 4);
+  EXPECT_EQ(counters.dirsScanned, 6);
+  EXPECT_EQ(counters.filesConsidered, 6);
+  EXPECT_EQ(counters.bytesConsidered, 9);
+  EXPECT_EQ(counters.dirsExamined, 6);
+  EXPECT_EQ(counters.filesExamined, 8);
+}
+
 }  // namespace
 }  // namespace kavelin::app
