@@ -188,29 +188,44 @@ bool RunLimitReached(const Limits& limits, std::string_view& text, std::string_v
   return true;
 }
 
-// The extension of the link the unpacker gets: the archive's own when it is
-// a plain one (letters and digits, up to 8), as some unpackers add an
-// extension of their own to a name without one; else the kind's key. There
-// is always one: without it the link would take the name of the unpacker's
-// directory beside it.
-Text LinkExtension(std::string_view name, std::string_view key) {
+// The name under which the unpacker gets the archive: the archive's own,
+// with every byte that an unpacker could read as a pattern or an option
+// ("*", "?", "[", "\\", blanks, control bytes, a leading "-" or ".") made
+// "_", so that an unpacker that names its output after the archive (a
+// single compressed file) still gives the file its name. It keeps or gets
+// a plain extension (letters and digits, up to 8): some unpackers add one
+// of their own to a name without one; the kind's key serves then.
+Text HandedName(std::string_view name, std::string_view key) {
+  constexpr std::size_t kLongest = 200;
   auto plain = [](std::string_view text) {
     return !text.empty() && text.size() <= 8 && std::all_of(text.begin(), text.end(), [](char c) {
       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
   };
-  std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot != 0 && plain(name.substr(dot + 1))) {
-    return Text(name.substr(dot));
+  Text handed;
+  for (char c : name.substr(0, kLongest)) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_' || c == '+' || c == '-' || byte >= 0x80;
+    handed.push_back(kept ? c : '_');
   }
-  Text extension(".");
-  extension += plain(key) ? key : std::string_view("archive");
-  return extension;
+  if (!handed.empty() && (handed.front() == '.' || handed.front() == '-')) handed.front() = '_';
+  if (handed.empty()) handed = "archive";
+  std::size_t dot = handed.rfind('.');
+  if (dot == Text::npos || !plain(std::string_view(handed).substr(dot + 1))) {
+    handed += '.';
+    handed += plain(key) ? key : std::string_view("archive");
+  }
+  return handed;
 }
 
-// Makes the link through which the unpacker gets the archive; a failure
-// is noted on the archive's line. Returns the error code.
-int HandOver(ident::FileContext& info, const Text& archiveName, const Text& handedName) {
+// Makes the link through which the unpacker gets the archive, in a
+// directory of its own beside the unpacker's; a failure is noted on the
+// archive's line. Returns the error code.
+int HandOver(ident::FileContext& info, const Text& archiveName, const Text& handedDir,
+             const Text& handedName) {
+  support::SetIoError(platform::MakePrivateDirectory(handedDir));
+  if (support::NoteIoError(info, "md" + handedDir) != 0) return 1;
   support::SetIoError(platform::MakeLink(archiveName, handedName));
   return support::NoteIoError(info, "ln:" + handedName);
 }
@@ -442,9 +457,10 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   const Text lookupKey = Text(configKey) + "#";
   const Text line = FindConfigLine(lookupKey);
   const Text archiveName = InDirectory(saved, info.entry.name);
-  // The unpacker gets the archive under a name of ours beside its
-  // directory: no unpacker reads it as a pattern.
-  const Text handedName = temp + LinkExtension(info.entry.name, configKey);
+  // The unpacker gets the archive through a link of ours beside its
+  // directory, under a name that no unpacker reads as a pattern.
+  const Text handedDir = temp + ".in";
+  const Text handedName = InDirectory(handedDir, HandedName(info.entry.name, configKey));
   const Text tempName = InDirectory(temp, info.entry.name);
 
   if (line.find('!') == Text::npos) {
@@ -457,7 +473,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     // Another file stands under the archive's name now: it is not the one
     // that was examined, and it is not handed over.
     support::AppendItem(info.note, ", ", texts::ArchiveReplaced);
-  } else if (HandOver(info, archiveName, handedName) != 0) {
+  } else if (HandOver(info, archiveName, handedDir, handedName) != 0) {
     // Without the link there is nothing to hand over; its error stands at
     // the end of the archive's line.
   } else {
@@ -486,7 +502,6 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
         platform::RunProgram(command.program, command.arguments, temp, bounds, TakeOutput, &output,
                              run::PollAbortKey);
     output.End();
-    platform::DeleteFile(handedName);
     platform::TreeTally tally;
     if (started.startCode == 0) {
       // Set-uid and set-gid bits go before anything is examined; what came
@@ -551,6 +566,9 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       run::errorReported = true;
     }
   }
+
+  // The link goes in any case (also with -xb): it is no unpacked file.
+  if (platform::FileExists(handedDir)) DeleteTree(handedDir);
 
   if (!run::runOptions.keepExtracted) {
     Write(texts::DeletingTemp);

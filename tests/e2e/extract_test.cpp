@@ -234,9 +234,9 @@ TEST(Extract, TarInsideGzipIsUnpackedInTwoSteps) {
                 "pack.tar.gz  Archiv - GZip -   1 Datei     2.1%" + Cp850("  Größe: 220 / 10,240") +
                 Announcement("7zz", tree.Temp(1)) + kExtracted +
                 Header(dir + "/pack.tar.gz " + tree.Temp(1), "1 Datei - 10,240 Byte") +
-                "$KAVELIN.1   Archiv - TAr -  2 Dateien 2381.4%" + Cp850("  Größe: 2,048 / 86") +
+                "pack    .tar Archiv - TAr -  2 Dateien 2381.4%" + Cp850("  Größe: 2,048 / 86") +
                 Announcement("tar", tree.Temp(2)) + kExtracted +
-                UnpackedPair(tree.Temp(1) + "/$KAVELIN.1", tree.Temp(2)) + Deleting(tree.Temp(2)) +
+                UnpackedPair(tree.Temp(1) + "/pack.tar", tree.Temp(2)) + Deleting(tree.Temp(2)) +
                 BackIn(tree.Temp(1)) + "\r\n" + Deleting(tree.Temp(1)) + BackIn(dir) + "\r\n" +
                 Totals("4 Dateien mit 10,546 Bytes in 3 Verzeichnisse",
                        "4 Dateien mit 10,546 Bytes in 3 Verzeichnissen") +
@@ -263,7 +263,7 @@ TEST(Extract, ArjAndLhaThroughTheirUnpackers) {
        // Line by line, each ended as every line of the program; the
        // archive is the link it was handed.
        "ARJ32 v 3.10, Copyright (c) 1998-2004, ARJ Software Russia.\r\n\r\nProcessing archive: " +
-           tree.Temp(1) + ".arj\r\nArchive created: 2026-12-17 00:35:31, modified: 2026-12-17 00:35:31\r\n"
+           tree.Temp(1) + ".in/pack.arj\r\nArchive created: 2026-12-17 00:35:31, modified: 2026-12-17 00:35:31\r\n"
            "Extracting settings.ini                OK        \r\n"
            "Extracting tiny.gif                    OK        \r\n     2 file(s)\r\n",
        "3 Dateien mit 362 Bytes",
@@ -343,9 +343,10 @@ std::string TinyZip() {
 }
 
 // Every character a download may carry in its name stays away from the
-// unpacker: it gets the archive as a link of a fixed name beside its
-// directory, with the archive's extension, and reads the archive through
-// it. Each argument arrives as one, unchanged; no shell sees the line.
+// unpacker: it gets the archive as a link beside its directory, named as
+// the archive with every character that could read as a pattern or an
+// option made "_", and reads the archive through it. Each argument arrives
+// as one, unchanged; no shell sees the line.
 TEST(Extract, ArchiveNamesArriveAsOneArgumentUnchanged) {
   ExtractTree tree;
   std::string unpacker = tree.Unpacker(
@@ -356,7 +357,8 @@ TEST(Extract, ArchiveNamesArriveAsOneArgumentUnchanged) {
   tree.Write("dl/" + name, TinyZip());
   RunResult de = RunProgram(program, {"-xb", name}, tree.dl);
   const fs::path kept = tree.KeptTemp(1);
-  const std::vector<std::string> expected = {"-o", kept.string() + ".zip", ";echo", "$HOME", ">x"};
+  const std::vector<std::string> expected = {
+      "-o", kept.string() + ".in/it_s__my___HOME__rm_-rf______id___2_.zip", ";echo", "$HOME", ">x"};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ReadWhole(kept / ("arg" + std::to_string(i + 1))), expected[i]) << i << de.out;
   }
@@ -389,10 +391,10 @@ TEST(Extract, ConfigurationAndStartErrorsInBothEditions) {
        " -- Error in KAVELIN.CFG - Line for zip#! is missing zip#unzip " + dir + "/a.zip\r\n", ""},
       {"an unpacker that does not exist", "zip#/no/such/unzip!-q %a\n",
        Announcement("/no/such/unzip", tree.Temp(1)) + kExtracted + " -- Exec.-Error:2 /no/such/unzip-q " +
-           tree.Temp(1) + ".zip\r\n",
+           tree.Temp(1) + ".in/a.zip\r\n",
        "\r\n ------- Extracting with /no/such/unzip into " + tree.Temp(1) +
            " ... ----\r\n ----------- Extracted -------------------\r\n"
-           " -- Exec.-Error:2 /no/such/unzip-q " + tree.Temp(1) + ".zip\r\n",
+           " -- Exec.-Error:2 /no/such/unzip-q " + tree.Temp(1) + ".in/a.zip\r\n",
        "kavelin: /no/such/unzip: No such file or directory\n"},
       // Started, but it fails: told before the closing line of the unpacker.
       {"an unpacker that ends with an error", "zip#/bin/false!%a\n",

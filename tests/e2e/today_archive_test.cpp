@@ -565,9 +565,9 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEveryKey) {
   const std::string settings = "Text - Init. \"[General] Name=Kavelin sample Colour=blue\"\r\n";
   const std::string gif = "tiny    .gif Graphics - Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix\r\n";
   const std::string tiny = "tiny    .txt Text - 7bit Unix \"hi\"\r\n";
-  // What the stream holds comes out under the name it was handed without
-  // its extension (7zz), or under the archive's own name (lz4, lzip).
-  const std::string stream = "$KAVELIN.1   ";
+  // What the stream holds comes out under the archive's name without its
+  // extension (7zz, which gets a link of that name), or under the archive's
+  // own name (lz4, lzip).
   struct Case {
     const char* key;
     const char* name;
@@ -578,16 +578,16 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEveryKey) {
   };
   const Case cases[] = {
       {"zip", "pack.zip", ReadFixture("extract/pack.zip"), "unzip", gif, false},
-      {"gzip", "noname.gz", ReadFixture("archive/noname.gz"), "7zz", stream + notes, false},
+      {"gzip", "noname.gz", ReadFixture("archive/noname.gz"), "7zz", "noname       " + notes, false},
       {"gzip", "named.gz", ReadFixture("archive/named.gz"), "7zz", "readme  .txt " + readme, false},
       {"gzip", "pack.tar.gz", ReadFixture("extract/pack.tar.gz"), "7zz", gif, true},
-      {"xz", "readme.xz", Fixture("readme.xz"), "7zz", stream + readme, false},
+      {"xz", "readme.xz", Fixture("readme.xz"), "7zz", "readme       " + readme, false},
       {"xz", "t.tar.xz", Fixture("t.tar.xz"), "7zz", tiny, true},
       {"xz", "settings.ini.xz", ReadFixture("../../samples/more/settings.ini.xz"), "7zz",
-       stream + settings, false},
-      {"bzip2", "readme.bz2", Fixture("readme.bz2"), "7zz", stream + readme, false},
+       "settings.ini " + settings, false},
+      {"bzip2", "readme.bz2", Fixture("readme.bz2"), "7zz", "readme       " + readme, false},
       {"bzip2", "t.tar.bz2", Fixture("t.tar.bz2"), "7zz", tiny, true},
-      {"zstd", "readme.zst", Fixture("readme.zst"), "7zz", stream + readme, false},
+      {"zstd", "readme.zst", Fixture("readme.zst"), "7zz", "readme       " + readme, false},
       {"zstd", "t.tar.zst", Fixture("t.tar.zst"), "7zz", tiny, true},
       {"lz4", "readme.lz4", Fixture("readme.lz4"), "lz4", "readme  .lz4 " + readme, false},
       {"lz4", "t.tar.lz4", Fixture("t.tar.lz4"), "lz4", tiny, true},
@@ -603,7 +603,7 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEveryKey) {
       {"mscf", "gcab-mszip.cab", ReadFixture("archive/gcab-mszip.cab"), "cabextract",
        "setup   .inf Text - engl.7bit Unix \"setup line for the cabinet fixture set\"\r\n", false},
       {"szdd", "setup.inf_", ReadFixture("archive/mscompress-setup.inf_"), "7zz",
-       stream + "Text - engl.7bit Unix \"setup line for the cabinet fixture set\"\r\n", false},
+       "setup.inf_   Text - engl.7bit Unix \"setup line for the cabinet fixture set\"\r\n", false},
       {"7z", "t.7z", Fixture("t.7z"), "bsdtar", tiny, false},
       {"rar", "four.rar", Rar4Archive(kPair), "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},
       {"rar", "five.rar", Rar5Archive(kPair), "bsdtar", "TINY    .TXT Text - 7bit Unix \"hi\"\r\n", false},

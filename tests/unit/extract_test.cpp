@@ -243,31 +243,37 @@ TEST_F(Extraction, EachArgumentArrivesUnchangedAndNoShellSeesIt) {
   const std::string name = "it's \"my\" $HOME; `id` & 100%tested (1).zip";
   Archive(name);
   ExtractArchive(info, "zip");
+  const std::string handed = Temp(1) + ".in/it_s__my___HOME___id____100_tested__1_.zip";
   const std::vector<std::string> expected = {
-      "-o", Temp(1) + ".zip", "x" + Temp(1) + "/" + name + "y", "100%", "$HOME;`id`", "\"q", "q\""};
+      "-o", handed, "x" + Temp(1) + "/" + name + "y", "100%", "$HOME;`id`", "\"q", "q\""};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(ReadWhole(Temp(1) + "/arg" + std::to_string(i + 1)), expected[i]) << i;
   }
   EXPECT_FALSE(fs::exists(Temp(1) + "/arg" + std::to_string(expected.size() + 1)));
   EXPECT_EQ(ReadWhole(Temp(1) + "/archive"), ReadWhole(fs::path(work) / name));
   // The link goes once the unpacker has ended, also when the files stay.
-  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp(1) + ".zip")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(handed)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp(1) + ".in")));
 }
 
-// The link's name is "$KAVELIN.n" and the archive's extension, when that is
-// plain (letters and digits, up to 8), else the kind's key: never the name
-// of the unpacker's directory itself, whatever the download is called.
-TEST_F(Extraction, TheArchiveArrivesUnderALinkNamedByItsExtensionOrItsKind) {
+// The link bears the archive's own name with every byte that an unpacker
+// could read as a pattern or an option made "_", and a plain extension
+// (letters and digits, up to 8): the archive's own, else the kind's key. It
+// lies in a directory of its own beside the unpacker's.
+TEST_F(Extraction, TheArchiveArrivesUnderALinkOfItsOwnNameMadeSafe) {
   run::runOptions.keepExtracted = true;
   std::string unpacker = Unpacker("fake", "printf '%s' \"$1\" > handed\ncat \"$1\" > archive\n");
   WriteWhole(config, "zip#" + unpacker + "!%a\n");
   const struct {
     const char* name;
-    const char* extension;
+    const char* handed;
   } cases[] = {
-      {"pack.zip", ".zip"},     {"PACK.Zip2", ".Zip2"},   {"a.abcdefgh", ".abcdefgh"},
-      {"download", ".zip"},     {"pack.z-p", ".zip"},     {"pack.", ".zip"},
-      {".zip", ".zip"},         {"a.abcdefghi", ".zip"},  {"x.tar.gz?dl=1", ".zip"},
+      {"pack.zip", "pack.zip"},          {"PACK.Zip2", "PACK.Zip2"},
+      {"a.abcdefgh", "a.abcdefgh"},      {"download", "download.zip"},
+      {"pack.z-p", "pack.z-p.zip"},      {"pack.", "pack..zip"},
+      {".zip", "_zip.zip"},              {"a.abcdefghi", "a.abcdefghi.zip"},
+      {"x.tar.gz?dl=1", "x.tar.gz_dl_1.zip"}, {"-rf *.zip", "_rf__.zip"},
+      {"[ab].zip", "_ab_.zip"},          {"s\xC3\xBC\xC3\x9F.zip", "s\xC3\xBC\xC3\x9F.zip"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -275,7 +281,7 @@ TEST_F(Extraction, TheArchiveArrivesUnderALinkNamedByItsExtensionOrItsKind) {
     platform::CloseFile(info.file);
     Archive(c.name);
     ExtractArchive(info, "zip");
-    EXPECT_EQ(ReadWhole(Temp(n) + "/handed"), Temp(n) + c.extension) << c.name;
+    EXPECT_EQ(ReadWhole(Temp(n) + "/handed"), Temp(n) + ".in/" + c.handed) << c.name;
     EXPECT_EQ(ReadWhole(Temp(n) + "/archive"), ReadWhole(fs::path(work) / c.name)) << c.name;
     EXPECT_EQ(info.errorText, "") << c.name;
   }
@@ -354,7 +360,7 @@ TEST_F(Extraction, ErrorPaths) {
   // the unpacker gets the archive as the link beside its directory.
   std::string privateDir;
   ASSERT_EQ(platform::MakeRunDirectory(tmp, privateDir), 0);
-  const std::string handed = Temp(1) + ".zip";
+  const std::string handed = Temp(1) + ".in/pack.zip";
   struct Case {
     const char* what;
     std::string config;  // "" for no Kavelin.cfg at all
