@@ -43,15 +43,15 @@ std::string Expected(const std::string& program, bool utf8, const std::string& d
   const std::string oddName = utf8 ? "odd\xE2\x98\xBA\xC3\xA4name" : "odd\x01\x84name";
   // The name column counts what a UTF-8 terminal shows: 5 letters, not 7 bytes.
   const std::string umlautName = utf8 ? "gr\xC3\xBC\xC3\x9F" "e   .gif" : "gr\xC3\xBC\xC3\x9F" "e .gif";
-  const std::string text = utf8 ? "\"Gr\xC3\xB6\xC3\x9F" "e und Stra\xC3\x9F" "e,\xC3\xA4rger \xC3\xBC" "ber alles.\""
-                                : "\"Gr\x94\xE1" "e und Stra\xE1" "e,\x84rger \x81" "ber alles.\"";
-  const std::string a_umlaut = utf8 ? "\xC3\xA4" : "\x84";
+  // The program's own texts: code page 850 in the described form.
+  auto texts = [utf8](std::string_view shown) { return utf8 ? std::string(shown) : Cp850(shown); };
+  const std::string text = texts("\"Größe und Straße,ärger über alles.\"");
   if (german) {
     return Joined({"", banner, "", "", "*** " + dir + " *** 3 Dateien - 50 Byte",
-                   oddName + "    -- Kein Typ feststellbar da Dateil" + a_umlaut + "nge = 0",
+                   oddName + "    -- Kein Typ feststellbar da " + texts("Dateilänge") + " = 0",
                    umlautName + " Grafik - Grafic Interchange Format 89a (GIF) 2*2, 1 bit/pix",
                    "text    .txt Text - dt.7bit " + text, std::string(67, '-'),
-                   " 3 Dateien mit 50 Bytes in 1 Verzeichnis in Erw" + a_umlaut + "gung gezogen",
+                   " 3 Dateien mit 50 Bytes in 1 Verzeichnis in " + texts("Erwägung") + " gezogen",
                    " 3 Dateien mit 50 Bytes in 1 Verzeichnis untersucht"},
                   end);
   }
