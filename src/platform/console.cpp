@@ -78,6 +78,8 @@ void AppendUtf8(std::string& out, char16_t code) {
   }
 }
 
+bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
 // CR and LF too: only the program's own line ends move the cursor.
 void AppendGlyph(std::string& out, unsigned char byte) {
   if (byte < 0x20) {
@@ -138,6 +140,14 @@ int PassingSequence(std::string_view bytes, std::size_t at) {
 std::size_t ConvertForTerminal(std::string_view bytes, std::string& out, bool final) {
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Printable ASCII, nearly all of the text, goes over in one piece.
+    std::size_t plain = i;
+    while (plain < bytes.size() && IsPrintableAscii(static_cast<unsigned char>(bytes[plain]))) ++plain;
+    if (plain > i) {
+      out.append(bytes.substr(i, plain - i));
+      i = plain;
+      if (i == bytes.size()) break;
+    }
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
       AppendGlyph(out, byte);
