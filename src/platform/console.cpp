@@ -328,10 +328,9 @@ void ConsoleStart(OutputForm form, OutputForm errorForm) {
   };
   console.glyphs = utf8(form);
   console.errorGlyphs = utf8(errorForm);
-  // A file or a pipe that gets UTF-8 text gets the line ends of Linux text;
-  // a terminal shows either alike, and CR LF also where it does not add
-  // the CR itself.
-  console.lineEnd = (console.glyphs && !console.terminal) ? "\n" : "\r\n";
+  // UTF-8 text has the line ends of Linux text, on a terminal too (which
+  // shows either alike).
+  console.lineEnd = console.glyphs ? "\n" : "\r\n";
 }
 
 void ConsoleWrite(std::string_view bytes) {

@@ -6,8 +6,7 @@
 // valid UTF-8 sequences (file names) pass, every other byte becomes the
 // console glyph of code page 850, and no control byte from an examined file
 // comes through; CR and LF inside a text are shown as symbols too, only the
-// program's line ends break the line (LF into a file or a pipe, CR LF on a
-// terminal). A write that fails (other than to a closed pipe) is told on
+// program's line ends break the line, LF as in all Linux text. A write that fails (other than to a closed pipe) is told on
 // standard error and ends the run with exit code 2.
 #pragma once
 
@@ -36,7 +35,7 @@ bool Utf8LocaleNamed(const char* all, const char* ctype, const char* lang);
 // Appends bytes to the output buffer (flushed when it fills up).
 void ConsoleWrite(std::string_view bytes);
 
-// Ends the line (CR LF; LF for UTF-8 text into a file or a pipe).
+// Ends the line (CR LF; LF in UTF-8 text).
 void ConsoleLineEnd();
 
 // Writes out the buffer. A closed pipe ends the run quietly.

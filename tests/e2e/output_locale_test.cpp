@@ -1,7 +1,7 @@
 // The form of the output follows the locale: the code page 850 bytes with
-// CR LF in C and POSIX, UTF-8 text with LF in a UTF-8 locale, into a pipe and
-// into a file alike; --cp850 and --utf8 force one or the other, the last one
-// given wins. Names keep their bytes; the run's own texts change form.
+// CR LF in C and POSIX, UTF-8 text with LF in a UTF-8 locale, on a terminal,
+// into a pipe and into a file alike; --cp850 and --utf8 force one or the other,
+// the last one given wins. Names keep their bytes; the run's own texts change form.
 #include <gtest/gtest.h>
 
 #include <locale.h>
@@ -110,7 +110,7 @@ const OptionRow kOptions[] = {
     {{"--cp850", "--utf8"}, 2},
 };
 
-TEST(OutputLocale, PipesAndFilesGetTheFormOfTheLocaleOrOfTheOption) {
+TEST(OutputLocale, TerminalsPipesAndFilesGetTheFormOfTheLocaleOrOfTheOption) {
   if (!Installed("de_DE.UTF-8")) {
     std::printf("de_DE.UTF-8 is not installed (scripts/install-deps makes it): "
                 "its rows are taken by the name of the locale only\n");
@@ -140,6 +140,11 @@ TEST(OutputLocale, PipesAndFilesGetTheFormOfTheLocaleOrOfTheOption) {
         EXPECT_EQ(filed.exitCode, 0);
       }
     }
+    // A terminal in a UTF-8 locale gets the very same text.
+    Launch terminal;
+    terminal.stdoutTerminal = true;
+    terminal.locale = "C.UTF-8";
+    EXPECT_EQ(RunProgram(program, {"*"}, tree.root, terminal).out, Expected(program, true, tree.dir));
   }
 }
 
