@@ -16,11 +16,21 @@
 
 int main(int argc, char** argv) {
   using namespace kavelin;
-  // The form of standard output is settled before anything is written; the
-  // help and the version line are text for people and scripts alike.
+  // The form of the output is settled before anything is written: it follows
+  // the locale unless --cp850 or --utf8 says otherwise. JSON Lines are UTF-8
+  // in any locale; so are the help and the version line, texts for people
+  // and scripts alike, unless the described bytes are asked for.
   const app::RunForm form = app::ScanRunForm(argc, argv);
-  const bool utf8 = form.utf8 || form.json || form.help || form.version;
-  platform::ConsoleStart(utf8 ? platform::OutputForm::kUtf8 : platform::OutputForm::kDescribed);
+  using Encoding = app::RunForm::Encoding;
+  using platform::OutputForm;
+  const OutputForm textForm = form.encoding == Encoding::kCp850  ? OutputForm::kDescribed
+                              : form.encoding == Encoding::kUtf8 ? OutputForm::kUtf8
+                                                                 : OutputForm::kLocale;
+  OutputForm outputForm = textForm;
+  if (form.json || ((form.help || form.version) && textForm == OutputForm::kLocale)) {
+    outputForm = OutputForm::kUtf8;
+  }
+  platform::ConsoleStart(outputForm, textForm);
   if (form.help) app::ShowLinuxHelp();
   if (form.version) app::ShowVersion();
   if (form.json) ident::StartJsonLines();

@@ -47,7 +47,8 @@ RunForm ScanRunForm(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--") break;
-    if (argument == "--utf8") form.utf8 = true;
+    if (argument == "--cp850") form.encoding = RunForm::Encoding::kCp850;
+    if (argument == "--utf8") form.encoding = RunForm::Encoding::kUtf8;
     if (argument == "--json") form.json = true;
     if (argument == "--null") form.nullSeparated = true;
     if (argument == "--help") form.help = true;
@@ -225,8 +226,8 @@ bool ApplyLongOption(std::string_view argument) {
     return true;
   }
   // The form of the run was taken from every argument before the first.
-  return argument == "--json" || argument == "--utf8" || argument == "--null" ||
-         argument == "--help" || argument == "--version";
+  return argument == "--json" || argument == "--cp850" || argument == "--utf8" ||
+         argument == "--null" || argument == "--help" || argument == "--version";
 }
 
 void LowerLineWidthForSize() {

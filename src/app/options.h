@@ -23,7 +23,10 @@ extern bool noSummary;
 // Options that hold for the whole run wherever they stand before "--": they
 // decide the form of standard output before anything is written.
 struct RunForm {
-  bool utf8 = false;            // --utf8
+  // The form of the text: what the locale asks for, unless --cp850 or
+  // --utf8 (the last one given) says otherwise.
+  enum class Encoding { kLocale, kCp850, kUtf8 };
+  Encoding encoding = Encoding::kLocale;
   bool json = false;            // --json
   bool nullSeparated = false;   // --null: names in --files-from lists end with NUL
   bool help = false;            // --help

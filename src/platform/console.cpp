@@ -1,13 +1,13 @@
 #include "platform/console.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -57,8 +57,8 @@ struct ConsoleState {
   std::string pending;      // bytes as the program wrote them, not yet converted
   std::string out;          // bytes ready for standard output
   bool terminal = false;    // standard output is a terminal
-  bool glyphs = false;      // show console glyphs: a UTF-8 terminal, or --utf8
-  bool utf8Locale = false;  // the user's locale is UTF-8
+  bool glyphs = false;      // standard output gets UTF-8 text with console glyphs
+  bool errorGlyphs = false;    // ... and so do the program's lines on standard error
   bool errorTerminal = false;  // standard error is a terminal
   std::string_view lineEnd = "\r\n";
 };
@@ -77,6 +77,8 @@ void AppendUtf8(std::string& out, char16_t code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
+
+bool IsPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
 
 // CR and LF too: only the program's own line ends move the cursor.
 void AppendGlyph(std::string& out, unsigned char byte) {
@@ -138,6 +140,14 @@ int PassingSequence(std::string_view bytes, std::size_t at) {
 std::size_t ConvertForTerminal(std::string_view bytes, std::string& out, bool final) {
   std::size_t i = 0;
   while (i < bytes.size()) {
+    // Printable ASCII, nearly all of the text, goes over in one piece.
+    std::size_t plain = i;
+    while (plain < bytes.size() && IsPrintableAscii(static_cast<unsigned char>(bytes[plain]))) ++plain;
+    if (plain > i) {
+      out.append(bytes.substr(i, plain - i));
+      i = plain;
+      if (i == bytes.size()) break;
+    }
     auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte < 0x80) {
       AppendGlyph(out, byte);
@@ -157,9 +167,19 @@ std::size_t ConvertForTerminal(std::string_view bytes, std::string& out, bool fi
   return i;
 }
 
-bool IsUtf8Codeset(const char* codeset) {
-  if (codeset == nullptr) return false;
-  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+// "UTF-8", "utf8" and the like: the character set's name in any case,
+// with or without the hyphen.
+bool IsUtf8Codeset(std::string_view codeset) {
+  auto same = [codeset](std::string_view name) {
+    if (codeset.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      char c = codeset[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c != name[i]) return false;
+    }
+    return true;
+  };
+  return same("UTF-8") || same("UTF8");
 }
 
 // A closed pipe shows up as EPIPE from write(); the handler only keeps the
@@ -183,8 +203,10 @@ void WriteErrorText(std::string_view message) {
   std::string line = program_invocation_short_name;
   line += ": ";
   line += message;
-  if (console.errorTerminal) {
-    line = console.utf8Locale ? ConsoleGlyphs(line) : ConsoleMasked(line);
+  if (console.errorGlyphs) {
+    line = ConsoleGlyphs(line);
+  } else if (console.errorTerminal) {
+    line = ConsoleMasked(line);
   }
   line += '\n';
   WriteText(STDERR_FILENO, line);
@@ -260,7 +282,32 @@ void HoldStandardDescriptors() {
 
 }  // namespace
 
-void ConsoleStart(OutputForm form) {
+bool Utf8LocaleNamed(const char* all, const char* ctype, const char* lang) {
+  const char* name = "C";
+  for (const char* setting : {all, ctype, lang}) {
+    if (setting != nullptr && *setting != '\0') {
+      name = setting;
+      break;
+    }
+  }
+  // Asked of a locale object of its own: the process keeps the C locale, so
+  // that nothing else in the program depends on the environment.
+  if (locale_t made = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0))) {
+    const char* codeset = nl_langinfo_l(CODESET, made);
+    const bool utf8 = codeset != nullptr && IsUtf8Codeset(codeset);
+    freelocale(made);
+    return utf8;
+  }
+  // Not on this system: "language_TERRITORY.CHARSET@modifier".
+  std::string_view named = name;
+  const std::size_t dot = named.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string_view charset = named.substr(dot + 1);
+  charset = charset.substr(0, charset.find('@'));
+  return IsUtf8Codeset(charset);
+}
+
+void ConsoleStart(OutputForm form, OutputForm errorForm) {
   HoldStandardDescriptors();
   struct sigaction action {};
   action.sa_handler = OnBrokenPipe;
@@ -274,20 +321,16 @@ void ConsoleStart(OutputForm form) {
   if (!flushAtExit) flushAtExit = std::atexit([] { ConsoleFlush(); }) == 0;
   console.terminal = isatty(STDOUT_FILENO) == 1;
   console.errorTerminal = isatty(STDERR_FILENO) == 1;
-  console.utf8Locale = false;
-  if (console.terminal || console.errorTerminal) {
-    // Ask the user's locale for its character set, then put the C locale
-    // back so that nothing else in the program depends on the environment.
-    std::string previous = std::setlocale(LC_CTYPE, nullptr);
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-      console.utf8Locale = IsUtf8Codeset(nl_langinfo(CODESET));
-    }
-    std::setlocale(LC_CTYPE, previous.c_str());
-  }
-  const bool utf8 = form == OutputForm::kUtf8;
-  console.glyphs = utf8 || (console.terminal && console.utf8Locale);
-  // A file or a pipe that gets UTF-8 text gets the line ends of Linux text.
-  console.lineEnd = (utf8 && !console.terminal) ? "\n" : "\r\n";
+  const bool utf8Locale =
+      Utf8LocaleNamed(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  auto utf8 = [utf8Locale](OutputForm chosen) {
+    return chosen == OutputForm::kUtf8 || (chosen == OutputForm::kLocale && utf8Locale);
+  };
+  console.glyphs = utf8(form);
+  console.errorGlyphs = utf8(errorForm);
+  // UTF-8 text has the line ends of Linux text, on a terminal too (which
+  // shows either alike).
+  console.lineEnd = console.glyphs ? "\n" : "\r\n";
 }
 
 void ConsoleWrite(std::string_view bytes) {

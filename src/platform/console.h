@@ -1,12 +1,12 @@
 // Standard output.
 //
-// The program writes code page 850 bytes with CR LF line ends. To a file or
-// a pipe they go out unchanged. To a terminal with a UTF-8 locale they are
-// shown as an OS/2 console shows them: valid UTF-8 sequences (file names)
-// pass, every other byte becomes the console glyph of code page 850, and no
-// control byte from an examined file reaches the terminal; CR and LF inside
-// a text are shown as symbols too, only the program's line ends move the
-// cursor. A write that fails (other than to a closed pipe) is told on
+// The program writes code page 850 bytes with CR LF line ends. Where the
+// user's locale is not UTF-8 (C, POSIX) they go out unchanged into a file or
+// a pipe. In a UTF-8 locale they are shown as an OS/2 console shows them:
+// valid UTF-8 sequences (file names) pass, every other byte becomes the
+// console glyph of code page 850, and no control byte from an examined file
+// comes through; CR and LF inside a text are shown as symbols too, only the
+// program's line ends break the line, LF as in all Linux text. A write that fails (other than to a closed pipe) is told on
 // standard error and ends the run with exit code 2.
 #pragma once
 
@@ -16,18 +16,26 @@
 
 namespace kavelin::platform {
 
-// The form of standard output: as described (code page 850 with CR LF into
-// files and pipes, shown readably on a UTF-8 terminal), or UTF-8 text with
-// LF line ends everywhere (--utf8), converted as a UTF-8 terminal shows it.
-enum class OutputForm { kDescribed, kUtf8 };
+// The form of the output: the one the user's locale asks for (UTF-8 text
+// in a UTF-8 locale, the described bytes in any other), or either of them
+// whatever the locale: the described bytes (code page 850 with CR LF; --cp850)
+// or UTF-8 text as a UTF-8 terminal shows it (--utf8).
+enum class OutputForm { kLocale, kDescribed, kUtf8 };
 
-// Decides once how standard output is written. Call before the first write.
-void ConsoleStart(OutputForm form = OutputForm::kDescribed);
+// Decides once how standard output and the program's lines on standard
+// error are written. Call before the first write.
+void ConsoleStart(OutputForm form = OutputForm::kLocale, OutputForm errorForm = OutputForm::kLocale);
+
+// Whether a locale, named by the settings LC_ALL, LC_CTYPE and LANG (empty
+// when unset), asks for UTF-8 text. The first one set names it, as for
+// setlocale(); a locale that the system does not have counts by the
+// character set in its name ("de_DE.UTF-8"), and an unset one is C.
+bool Utf8LocaleNamed(const char* all, const char* ctype, const char* lang);
 
 // Appends bytes to the output buffer (flushed when it fills up).
 void ConsoleWrite(std::string_view bytes);
 
-// Ends the line (CR LF; LF for UTF-8 text into a file or a pipe).
+// Ends the line (CR LF; LF in UTF-8 text).
 void ConsoleLineEnd();
 
 // Writes out the buffer. A closed pipe ends the run quietly.

@@ -31,7 +31,7 @@ TEST(LinuxHelp, ShowsOptionsLongOptionsExamplesAndExitCodes) {
     EXPECT_EQ(help.out.find("KAVELIN"), std::string::npos);  // no banner, no totals
     for (const char* option : {"-s ", "-b ", "-v ", "-c ", "-r ", "-l ", "-m ", "-g ", "-p ",
                                "-o ", "-a[", "-x ", "-xb ", "-xd", "-xf", "-d", "-h, -?", "-k ",
-                               "--json", "--utf8", "--files-from", "--null", "--hidden",
+                               "--json", "--utf8", "--cp850", "--files-from", "--null", "--hidden",
                                "--one-file-system", "--help", "--version", "  --  ", "239",
                                "240", "find . -type f -print0 | kavelin --files-from - --null",
                                "~/Downloads/'*.zip'"}) {

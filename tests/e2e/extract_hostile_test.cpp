@@ -36,8 +36,6 @@
 
 #include "e2e/run_program.h"
 
-extern char** environ;
-
 namespace kavelin::e2e {
 namespace {
 
@@ -879,10 +877,14 @@ TEST(ExtractHostile, EscapeOrCtrlCWhileAnUnpackerRunsEndsTheRun) {
     std::vector<char*> argv;
     for (std::string& text : argvTexts) argv.push_back(text.data());
     argv.push_back(nullptr);
+    std::vector<std::string> envTexts = ProgramEnvironment({});
+    std::vector<char*> env;
+    for (std::string& text : envTexts) env.push_back(text.data());
+    env.push_back(nullptr);
     const fs::path before = fs::current_path();
     fs::current_path(tree.dl);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     fs::current_path(before);
     posix_spawn_file_actions_destroy(&actions);
     close(outFd);

@@ -83,7 +83,7 @@ TEST(Install, TheManualPageAndTheCompletionWork) {
     RunResult text = RunProgram("/usr/bin/groff", {"-man", "-Tutf8", "-P-cbou", page}, installed.tree.root, plain);
     for (const char* part : {"SYNOPSIS", "FILE ARGUMENTS", "OPTIONS", "JSON LINES", "EXIT STATUS",
                              "EXAMPLES", "Kavelin.cfg", "code page 850", "CR LF", "--files-from",
-                             "--utf8", "--null", "kavelin-en", "*.*", "239", "recognised"}) {
+                             "--utf8", "--cp850", "--null", "kavelin-en", "*.*", "239", "recognised"}) {
       EXPECT_NE(text.out.find(part), std::string::npos) << part;
     }
   }
@@ -97,6 +97,7 @@ TEST(Install, TheManualPageAndTheCompletionWork) {
       "printf '%s|' \"${COMPREPLY[@]}\"; echo; }\n"
       "ask kavelin --js\n"
       "ask kavelin --o\n"
+      "ask kavelin --c\n"
       "ask kavelin -x\n"
       "ask kavelin --files-from ma\n"
       "ask kavelin -- --js\n";
@@ -108,6 +109,7 @@ TEST(Install, TheManualPageAndTheCompletionWork) {
             "complete -o bashdefault -o default -F _kavelin kavelin-en\n"
             "--json|\n"
             "--one-file-system|\n"
+            "--cp850|\n"
             "-x|-xb|-xd|-xf|\n"
             "mark.txt|\n"
             "|\n");

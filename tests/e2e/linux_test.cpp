@@ -123,6 +123,7 @@ TEST(Names, OnATerminalControlBytesShowAsSymbolsAndColumnsCountCharacters) {
     Launch launch;
     std::string oddName;  // the name column of the odd name
     std::string umlaut;   // the name column of the umlaut name
+    std::string lineEnd;  // LF in UTF-8 text, else CR LF
   };
   Launch utf8;
   utf8.stdoutTerminal = true;
@@ -132,25 +133,26 @@ TEST(Names, OnATerminalControlBytesShowAsSymbolsAndColumnsCountCharacters) {
   plain.locale = "C";
   const Row rows[] = {
       // Into a pipe the bytes stay exactly; the column counts bytes.
-      {"pipe", Launch{}, "a\rb\nc\x1b[31md ", "\xC3\xBCmlaut .gif"},
+      {"pipe", Launch{}, "a\rb\nc\x1b[31md ", "\xC3\xBCmlaut .gif", "\r\n"},
       {"UTF-8 terminal", utf8,
-       "a\xE2\x99\xAA" "b\xE2\x97\x99" "c\xE2\x86\x90[31md ", "\xC3\xBCmlaut  .gif"},
-      {"plain terminal", plain, "a?b?c?[31md ", "\xC3\xBCmlaut .gif"},
+       "a\xE2\x99\xAA" "b\xE2\x97\x99" "c\xE2\x86\x90[31md ", "\xC3\xBCmlaut  .gif", "\n"},
+      {"plain terminal", plain, "a?b?c?[31md ", "\xC3\xBCmlaut .gif", "\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
     RunResult result = RunProgram(kGerman, {"*"}, tree.root, row.launch);
-    EXPECT_NE(result.out.find("\r\n" + row.oddName + empty), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("\r\n" + row.umlaut + empty), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(row.lineEnd + row.oddName + empty), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(row.lineEnd + row.umlaut + empty), std::string::npos) << result.out;
     if (row.launch.stdoutTerminal) {
       EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
-      // Every CR is followed by the LF of a line end of the program.
+      // Every CR is followed by the LF of a line end of the program; in
+      // UTF-8 text there is no CR at all.
       for (std::size_t at = result.out.find('\r'); at != std::string::npos;
            at = result.out.find('\r', at + 1)) {
         ASSERT_EQ(result.out[at + 1], '\n') << "at " << at;
       }
-      EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\r'),
-                std::count(result.out.begin(), result.out.end(), '\n'));
+      const auto lineFeeds = std::count(result.out.begin(), result.out.end(), '\n');
+      EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\r'), row.lineEnd == "\n" ? 0 : lineFeeds);
     }
   }
 }

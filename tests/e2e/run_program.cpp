@@ -25,6 +25,20 @@ extern char** environ;
 
 namespace kavelin::e2e {
 
+std::vector<std::string> ProgramEnvironment(const Launch& launch) {
+  std::vector<std::string> envTexts;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0) envTexts.push_back(*e);
+  }
+  envTexts.push_back("LC_ALL=" + (launch.locale.empty() ? std::string("C") : launch.locale));
+  for (const std::string& setting : launch.environment) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(envTexts, [&](const std::string& text) { return text.starts_with(name); });
+    envTexts.push_back(setting);
+  }
+  return envTexts;
+}
+
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const fs::path& cwd, const Launch& launch) {
   int outFds[2];
@@ -64,16 +78,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envTexts;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (launch.locale.empty() || std::strncmp(*e, "LC_ALL=", 7) != 0) envTexts.push_back(*e);
-  }
-  if (!launch.locale.empty()) envTexts.push_back("LC_ALL=" + launch.locale);
-  for (const std::string& setting : launch.environment) {
-    const std::string name = setting.substr(0, setting.find('=') + 1);
-    std::erase_if(envTexts, [&](const std::string& text) { return text.starts_with(name); });
-    envTexts.push_back(setting);
-  }
+  std::vector<std::string> envTexts = ProgramEnvironment(launch);
   std::vector<char*> env;
   for (std::string& text : envTexts) env.push_back(text.data());
   env.push_back(nullptr);
@@ -110,10 +115,14 @@ HeldRun StartHeld(const std::string& program, const std::vector<std::string>& ar
   std::vector<char*> argv;
   for (std::string& arg : command) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> envTexts = ProgramEnvironment({});
+  std::vector<char*> env;
+  for (std::string& text : envTexts) env.push_back(text.data());
+  env.push_back(nullptr);
   fs::path before = fs::current_path();
   fs::current_path(cwd);
   HeldRun run;
-  int spawned = posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
   fs::current_path(before);
   posix_spawn_file_actions_destroy(&actions);
   close(outFds[1]);

@@ -37,11 +37,16 @@ struct Launch {
   std::string stdoutPath;            // standard output to this file instead of a pipe
   bool closeStdout = false;          // standard output closed
   bool stdoutTerminal = false;       // standard output to a terminal that passes bytes as they are
-  std::string locale;                // LC_ALL for the program, when not empty
+  std::string locale;                // LC_ALL for the program (C when empty)
   std::vector<std::string> wrapper;  // command in front of the program (setpriv ...)
   std::string stdinPath;             // standard input from this file instead of /dev/null
   std::vector<std::string> environment;  // NAME=value added to the program's environment
+                                         // (after LC_ALL: "LC_ALL=" unsets it)
 };
+
+// The environment a run gets: the test's own, with LC_ALL set as the launch
+// says, so that no run depends on the locale of whoever runs the tests.
+std::vector<std::string> ProgramEnvironment(const Launch& launch);
 
 // Runs program with args in directory cwd; standard input is /dev/null
 // unless the launch names a file.

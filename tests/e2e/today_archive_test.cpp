@@ -392,15 +392,20 @@ TEST(TodayArchiveSummary, CountersStopAtTheirLimit) {
 }
 
 // Names that a format keeps in UTF-16 (7z) are listed as UTF-8 bytes, as
-// Linux stores names, whatever the locale of the run.
+// Linux stores names, whatever the locale of the run (which decides the
+// line ends only).
 TEST(TodayArchiveNames, Utf16NamesComeOutAsUtf8) {
   TempTree tree;
   tree.Write("a.bin", Fixture("names.7z"));
-  for (const char* locale : {"C", "C.UTF-8"}) {
+  const struct {
+    const char* locale;
+    const char* lineEnd;
+  } runs[] = {{"C", "\r\n"}, {"C.UTF-8", "\n"}};
+  for (const auto& [locale, lineEnd] : runs) {
     Launch launch;
     launch.locale = locale;
     RunResult run = RunProgram(kGerman, {"-a", "a.bin"}, tree.root, launch);
-    EXPECT_NE(run.out.find("%   gr\xC3\xBC\xC3\x9F" "e.txt\r\n"), std::string::npos)
+    EXPECT_NE(run.out.find(std::string("%   gr\xC3\xBC\xC3\x9F" "e.txt") + lineEnd), std::string::npos)
         << locale << run.out;
   }
 }

@@ -279,7 +279,7 @@ std::string KavelinFamily(const std::string& result) {
 }
 
 std::string FileDescription(const std::string& path) {
-  const std::string command = "file -b '" + path + "' 2>/dev/null";
+  const std::string command = "LC_ALL=C file -b '" + path + "' 2>/dev/null";
   std::string text;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[512];

@@ -268,6 +268,40 @@ TEST(PlatformConsole, TerminalWithoutUtf8GetsNoControlBytes) {
   EXPECT_EQ(ConsoleMasked("\x9B" "31m \xE1"), "?31m \xE1");  // 8-bit CSI; other bytes stay
 }
 
+// LC_ALL, else LC_CTYPE, else LANG names the locale (an empty setting
+// counts as unset); one the system lacks counts by the character set in its
+// name.
+TEST(PlatformConsole, Utf8LocaleIsTheOneTheSettingsName) {
+  const struct {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    bool utf8;
+  } rows[] = {
+      {nullptr, nullptr, nullptr, false},
+      {"C", nullptr, nullptr, false},
+      {"POSIX", "C.UTF-8", "C.UTF-8", false},
+      {"C.UTF-8", "C", "C", true},
+      {"C.utf8", nullptr, nullptr, true},
+      {"", "C.UTF-8", "C", true},
+      {"", "", "C.UTF-8", true},
+      {nullptr, "C", "C.UTF-8", false},
+      {"xx_YY.UTF-8", nullptr, nullptr, true},
+      {"xx_YY.utf8@euro", nullptr, nullptr, true},
+      {"xx_YY.Utf-8", nullptr, nullptr, true},
+      {"xx_YY", nullptr, nullptr, false},
+      {"xx_YY.ISO-8859-1", nullptr, nullptr, false},
+      {"xx_YY.UTF-16", nullptr, nullptr, false},
+      {"xx_YY.UTF-8x", nullptr, nullptr, false},
+      {"UTF-8", nullptr, nullptr, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.all ? row.all : "-") + " " + (row.ctype ? row.ctype : "-") + " " +
+                 (row.lang ? row.lang : "-"));
+    EXPECT_EQ(Utf8LocaleNamed(row.all, row.ctype, row.lang), row.utf8);
+  }
+}
+
 TEST(PlatformConsole, ClosedPipeEndsTheRunQuietly) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
