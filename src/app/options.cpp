@@ -306,12 +306,49 @@ bool ApplyLongOption(std::string_view argument) {
 
 namespace {
 
-// An option whose effect needs another one in force when a file is examined.
+// What an option may need in force when a file is examined: -s, -x, -c.
+enum Need { kNeedRecurse, kNeedExtract, kNeedStructure, kNeeds };
+constexpr std::string_view kNeedShown[kNeeds] = {"-s", "-x", "-c"};
+
+bool InForce(Need need, const RunOptions& options) {
+  switch (need) {
+    case kNeedRecurse: return options.recurse;
+    case kNeedExtract: return options.extract;
+    default: return options.listStructure;
+  }
+}
+
 struct NeedingOption {
   std::string typed;
-  std::string_view needed;  // the option it needs, as shown
-  bool (*inForce)(const RunOptions&);
+  Need need;
   bool used = false;
+};
+
+// The options that wait for what they need. The flags they need stay on
+// once set, so the first file examined with one settles every option
+// waiting for it: a long command line costs one look per option and file.
+struct WaitingOptions {
+  std::vector<NeedingOption> all;
+  std::vector<std::size_t> waiting[kNeeds];
+
+  void Add(std::string typed, Need need) {
+    waiting[need].push_back(all.size());
+    all.push_back({std::move(typed), need});
+  }
+  void FileExamined(const RunOptions& options) {
+    for (int need = 0; need < kNeeds; ++need) {
+      if (waiting[need].empty() || !InForce(static_cast<Need>(need), options)) continue;
+      for (std::size_t i : waiting[need]) all[i].used = true;
+      waiting[need].clear();
+    }
+  }
+  // Forgets those added since there were count (all still waiting).
+  void DropFrom(std::size_t count) {
+    for (std::vector<std::size_t>& list : waiting) {
+      while (!list.empty() && list.back() >= count) list.pop_back();
+    }
+    all.resize(count);
+  }
 };
 
 }  // namespace
@@ -339,14 +376,14 @@ void WarnIneffectiveOptions(int argc, const char* const* argv) {
   // option (help, a wrong option) has nothing to warn of.
   RunOptions options;
   std::vector<std::string> warnings;
-  std::vector<NeedingOption> needing;
+  WaitingOptions needing;
   bool nullSeparated = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--") break;
     if (FilesFromOption(argc, argv, i, listName)) continue;
     if (argument.empty() || argument[0] != '-') {
-      for (NeedingOption& option : needing) option.used |= option.inForce(options);
+      needing.FileExamined(options);
       continue;
     }
     if (argument == "-") {
@@ -355,7 +392,7 @@ void WarnIneffectiveOptions(int argc, const char* const* argv) {
       continue;
     }
     const std::string typed(argument);
-    const std::size_t needingBefore = needing.size();
+    const std::size_t needingBefore = needing.all.size();
     bool positional = true;
     if (argument.starts_with("--")) {
       switch (ReadLongOption(argument, options)) {
@@ -366,28 +403,28 @@ void WarnIneffectiveOptions(int argc, const char* const* argv) {
           nullSeparated |= argument == "--null";
           break;
         case LongOption::kWalk:
-          needing.push_back({typed, "-s", [](const RunOptions& o) { return o.recurse; }});
+          needing.Add(typed, kNeedRecurse);
           break;
         case LongOption::kLimit:
-          needing.push_back({typed, "-x", [](const RunOptions& o) { return o.extract; }});
+          needing.Add(typed, kNeedExtract);
           break;
       }
     } else {
       const std::string prefixBefore = options.helpDumpPrefix;
       if (ReadOptionGroup(argument, options).kind != GroupEnd::kRead) return;
       if (!options.helpDumpPrefix.empty() && options.helpDumpPrefix != prefixBefore) {
-        needing.push_back({typed, "-c", [](const RunOptions& o) { return o.listStructure; }});
+        needing.Add(typed, kNeedStructure);
       }
     }
     if (positional && i > lastFile) {
       warnings.push_back("no file argument follows " + typed + ", so it has no effect");
-      needing.resize(needingBefore);  // said once
+      needing.DropFrom(needingBefore);  // said once
     }
   }
   if (nullSeparated && !filesFrom) warnings.push_back("--null has no effect without --files-from");
-  for (const NeedingOption& option : needing) {
+  for (const NeedingOption& option : needing.all) {
     if (!option.used) {
-      warnings.push_back(option.typed + " has no effect without " + std::string(option.needed));
+      warnings.push_back(option.typed + " has no effect without " + std::string(kNeedShown[option.need]));
     }
   }
   for (const std::string& warning : warnings) warn(warning);
