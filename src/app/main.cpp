@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   platform::ConsoleStart(outputForm, textForm);
   if (form.help) app::ShowLinuxHelp();
   if (form.version) app::ShowVersion();
+  app::WarnIneffectiveOptions(argc, argv);
   if (form.json) ident::StartJsonLines();
   app::WriteBanner();
   if (argc < 2) app::ShowHelp(0);
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     } else if (!optionsEnded && !argument.empty() && argument[0] == '-') {
       app::ExamineGroup(group);
       if (app::ApplyLongOption(argument)) continue;
+      if (argument == "--files-from") app::WrongOption(argument, "--files-from needs the name of a list");
       if (argument.starts_with("--")) app::WrongOption(argument);
       app::ApplyOptionGroup(argument);
     } else {

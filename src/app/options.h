@@ -53,8 +53,16 @@ void ApplyOptionGroup(std::string_view argument);
 bool ApplyLongOption(std::string_view argument);
 
 // The wrong-option message with the option as typed (a letter, or a whole
-// long option), and the end of the run.
+// long option), and the end of the run. Standard error says why, by
+// default "unknown option: " and the option.
 [[noreturn]] void WrongOption(std::string_view typed);
+[[noreturn]] void WrongOption(std::string_view typed, std::string_view why);
+
+// Warns on standard error of every option that can have no effect: one
+// after the last file argument, --null without --files-from, a lone "-",
+// and an option that needs another one (--hidden and --one-file-system -s,
+// the bounds of extraction -x, -d -c) never in force with it.
+void WarnIneffectiveOptions(int argc, const char* const* argv);
 
 // The size column of -g takes 5 characters of the text line, once while -g
 // is in force and again after an -l.

@@ -693,12 +693,23 @@ void ReturnToStart() {
 }
 
 // Makes dir current (a failure stays pending; the walk reports it) and
-// examines the selection there.
-void ExamineIn(Text dir, const FileSelection& selection) {
+// examines the selection there. A directory of a file argument (typed, as
+// the user typed it) that cannot be made current is told under the
+// argument: the current directory is where the run began, which the user
+// did not name.
+void ExamineIn(Text dir, const FileSelection& selection, std::string_view typed = {}) {
   LowerLineWidthForSize();
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!dir.empty() && !support::IoErrorPending()) {
     support::SetIoError(platform::ChangeDirectory(dir));
+    if (!typed.empty() && support::IoErrorPending()) {
+      support::NameIoFailure(typed);
+      // With -s the walk tells it, as "GetDir".
+      if (!runOptions.recurse) {
+        support::ReportIoError(typed);
+        return;
+      }
+    }
   }
   // Linux file systems have no volume label, so no volume header is shown.
   if (runOptions.recurse) {
@@ -722,7 +733,7 @@ void ExamineArgument(ArgumentGroup& group, Text argument) {
       // Named on the command line, also a hidden directory is examined.
       ExamineGroup(group);
       ReturnToStart();
-      ExamineIn(argument, FileSelection{{"*"}, false});
+      ExamineIn(argument, FileSelection{{"*"}, false}, typed);
       return;
     }
     Text dir, name, ext;
@@ -734,7 +745,7 @@ void ExamineArgument(ArgumentGroup& group, Text argument) {
   }
   ExamineGroup(group);
   trace = ArgumentTrace{};
-  ExamineSpec(argument);
+  ExamineSpec(argument, typed);
   // Where the walk listed its directories and found nothing, the argument
   // names nothing: said on standard error, as other tools say it.
   if (trace.listed && !trace.matched) {
@@ -768,7 +779,7 @@ void ExamineGroup(ArgumentGroup& group) {
   group = ArgumentGroup{};
 }
 
-void ExamineSpec(Text spec) {
+void ExamineSpec(Text spec, std::string_view typed) {
   ReturnToStart();
   if (spec == ".") spec = "*";
   // A final "/" goes, but "/" alone names the root.
@@ -780,7 +791,7 @@ void ExamineSpec(Text spec) {
   Text dir, name, ext;
   SplitPath(spec, dir, name, ext);
   if (name.empty() && ext.empty()) name.assign(1, '*');
-  ExamineIn(dir, FileSelection{{name + ext}, false});
+  ExamineIn(dir, FileSelection{{name + ext}, false}, typed);
 }
 
 }  // namespace kavelin::app

@@ -43,8 +43,10 @@ void ExamineNameList(ArgumentGroup& group, const std::string& listName, bool nul
 // Examines the gathered group and empties it (nothing when it is empty).
 void ExamineGroup(ArgumentGroup& group);
 
-// Handles one pattern argument (wildcard or name) of the command line.
-void ExamineSpec(Text spec);
+// Handles one pattern argument (wildcard or name) of the command line;
+// typed is the argument as typed, which names a directory that cannot be
+// entered.
+void ExamineSpec(Text spec, std::string_view typed = {});
 
 // Examines the matching files of the current directory. The pattern may hold
 // a directory part, which must be the current directory; the prefix is shown

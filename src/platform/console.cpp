@@ -200,7 +200,7 @@ void WriteText(int fd, std::string_view bytes) {
 
 // The line on standard error, shown safely where that is a terminal.
 void WriteErrorText(std::string_view message) {
-  std::string line = program_invocation_short_name;
+  std::string line(ProgramName());
   line += ": ";
   line += message;
   if (console.errorGlyphs) {
@@ -362,6 +362,11 @@ void ConsoleLineEnd() {
 }
 
 void ConsoleFlush() { WriteBuffer(true); }
+
+std::string_view ProgramName() {
+  std::string_view name = program_invocation_short_name;
+  return name.empty() ? std::string_view("kavelin") : name;
+}
 
 void ConsoleErrorLine(std::string_view message) {
   // Where both go to one place, what stands before the error comes first.

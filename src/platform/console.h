@@ -41,6 +41,10 @@ void ConsoleLineEnd();
 // Writes out the buffer. A closed pipe ends the run quietly.
 void ConsoleFlush();
 
+// The name of the program as it was started (its last part), "kavelin"
+// when the system tells none.
+std::string_view ProgramName();
+
 // Writes "program: message" as a line on standard error, after what stands
 // on standard output; a terminal gets control bytes as symbols.
 void ConsoleErrorLine(std::string_view message);

@@ -22,6 +22,10 @@ void SetIoError(int code) {
   }
 }
 
+void NameIoFailure(std::string_view path) {
+  if (pendingIoFailure.code != 0) pendingIoFailure.path = path;
+}
+
 IoFailure TakeIoFailure() {
   IoFailure failure = std::move(pendingIoFailure);
   pendingIoFailure = IoFailure{};

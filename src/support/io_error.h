@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kavelin::support {
 
@@ -23,6 +24,10 @@ struct IoFailure {
 // A code that the platform layer just gave for a failed system call keeps
 // that call's errno and path, for the line on standard error.
 void SetIoError(int code);
+
+// The pending error (if any) is told under this path on standard error: a
+// file argument as the user typed it rather than the path that failed.
+void NameIoFailure(std::string_view path);
 
 // Returns the pending error with its details and clears it.
 IoFailure TakeIoFailure();

@@ -15,7 +15,6 @@ namespace {
 const std::string kGif("GIF89a\x02\x00\x02\x00\x80\x00\x00", 13);
 const std::string kGifResult = " Grafik - Grafic Interchange Format 89a (GIF) 2*2, 1 bit/pix";
 
-std::string Canonical(const fs::path& path) { return fs::canonical(path).string(); }
 
 bool HasCarriageReturn(const std::string& text) { return text.find('\r') != std::string::npos; }
 
@@ -51,8 +50,9 @@ TEST(LinuxHelp, ShowsOptionsLongOptionsExamplesAndExitCodes) {
   RunResult german = RunProgram(kGerman, {"--help"}, tree.root);
   EXPECT_TRUE(german.out.starts_with("Aufruf: kavelin [OPTION]... [--] DATEI...\n"));
   EXPECT_NE(german.out.find("R\xC3\xBC" "ckgabewerte:\n"), std::string::npos);  // UTF-8
+  // The usage line names the program as it was started.
   RunResult english = RunProgram(kEnglish, {"--help"}, tree.root);
-  EXPECT_TRUE(english.out.starts_with("Usage: kavelin [OPTION]... [--] FILE...\n"));
+  EXPECT_TRUE(english.out.starts_with("Usage: kavelin-en [OPTION]... [--] FILE...\n"));
   // After "--" it is a file name like any other.
   RunResult named = RunProgram(kGerman, {"--", "--help"}, tree.root);
   EXPECT_EQ(named.err, "kavelin: --help: no such file or directory\n");
@@ -103,9 +103,10 @@ TEST(MissingArguments, AreToldOnStandardErrorAndFailTheRun) {
   RunResult english = RunProgram(kEnglish, {"nothing*"}, tree.root);
   EXPECT_EQ(english.err, "kavelin-en: nothing*: no such file or directory\n");
   EXPECT_NE(english.out.find(" 0 files with 0 bytes in 1 directory found\r\n"), std::string::npos);
-  // A directory that cannot be made current has its own message only.
+  // A directory that cannot be made current has its own message only, under
+  // the argument as typed.
   RunResult nowhere = RunProgram(kGerman, {"nowhere/x"}, tree.root);
-  EXPECT_EQ(nowhere.err, "kavelin: " + Canonical(tree.root) + "/nowhere: No such file or directory\n");
+  EXPECT_EQ(nowhere.err, "kavelin: nowhere/x: No such file or directory\n");
 }
 
 // --utf8 gives a pipe what a UTF-8 terminal shows, with LF line ends.

@@ -533,7 +533,8 @@ TEST(JsonLines, EveryOptionCombines) {
   EXPECT_EQ(help.exitCode, 0);
   RunResult wrong = RunProgram(kGerman, {"--json", "-q"}, tree.root);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_EQ(wrong.err, "kavelin: Abgebrochen: Unbekannte(r) oder falsche(r) Parameter: q\n");
+  EXPECT_EQ(wrong.err, "kavelin: Abgebrochen: Unbekannte(r) oder falsche(r) Parameter: q\n"
+                       "kavelin: unknown option: -q\n");
   EXPECT_EQ(wrong.exitCode, 239);
 }
 

@@ -7,6 +7,7 @@
 // deterministic without timing guesses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
@@ -113,9 +114,6 @@ TerminalRun StartOnTerminal(const std::string& program, const std::vector<std::s
   return run;
 }
 
-// Waits until the program blocks on its full output.
-void WaitUntilBlocked() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
-
 std::string ReadAll(int fd) {
   std::string out;
   char buffer[65536];
@@ -161,13 +159,33 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
-// Waits until the terminal is (or is no longer) in the run's mode.
+// Waits until the terminal is (or is no longer) in the run's mode; false
+// when it has not come in a minute (the test then fails instead of hanging).
+// Keys are pressed only once the mode is on: before it, the terminal would
+// take Ctrl+C as its signal key, and the program would never see it.
 bool WaitForRunMode(int fd, bool on) {
-  for (int i = 0; i < 300; ++i) {
-    if (((Modes(fd).c_lflag & ICANON) == 0) == on) return true;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (((Modes(fd).c_lflag & ICANON) == 0) != on) {
+    if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+  return true;
+}
+
+// Reads from fd until text has come (and returns all read); what was read
+// ends with less when fd ends first or nothing comes for a minute.
+std::string ReadUntil(int fd, std::string_view text) {
+  std::string read;
+  char buffer[4096];
+  while (read.find(text) == std::string::npos) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 60000) != 1) break;
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    read.append(buffer, static_cast<std::size_t>(n));
+  }
+  return read;
 }
 
 struct ManyFiles : ::testing::Test {
@@ -194,8 +212,7 @@ const std::string kAbortLines =
 TEST_F(ManyFiles, EscapeAbortsWithTotalsAndRestoresTheTerminal) {
   TerminalRun run = StartOnTerminal(kGerman, {"*"}, tree.root, Output::Terminal);
   const termios& before = run.before;
-  WaitUntilBlocked();
-  EXPECT_TRUE(WaitForRunMode(run.slave, true));
+  ASSERT_TRUE(WaitForRunMode(run.slave, true));
   Press(run.master, "\x1b");
   RunResult result = Finish(run);
   EXPECT_EQ(result.exitCode, 240);
@@ -209,7 +226,7 @@ TEST_F(ManyFiles, EscapeAbortsWithTotalsAndRestoresTheTerminal) {
 
 TEST_F(ManyFiles, CtrlCAbortsLikeEscapeInEnglish) {
   TerminalRun run = StartOnTerminal(kEnglish, {"*"}, tree.root, Output::Terminal);
-  WaitUntilBlocked();
+  ASSERT_TRUE(WaitForRunMode(run.slave, true));
   Press(run.master, "\x03");
   RunResult result = Finish(run);
   EXPECT_EQ(result.exitCode, 240);
@@ -220,11 +237,12 @@ TEST_F(ManyFiles, CtrlCAbortsLikeEscapeInEnglish) {
 
 TEST_F(ManyFiles, BlankHoldsTheRunAndAnyKeyEvenEscapeGoesOn) {
   TerminalRun run = StartOnTerminal(kGerman, {"*"}, tree.root, Output::Terminal);
-  WaitUntilBlocked();
+  ASSERT_TRUE(WaitForRunMode(run.slave, true));
   Press(run.master, "q ");  // a letter is swallowed, the blank holds the run
   std::string out;
   std::thread reader([&] { out = ReadAll(run.outRead); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Held, the run shows its marker on the terminal of the keys.
+  EXPECT_NE(ReadUntil(run.master, "PAUSE").find("PAUSE"), std::string::npos);
   Press(run.master, "\x1b");  // ends the pause, does not abort
   reader.join();
   int status = 0;
@@ -242,9 +260,12 @@ TEST_F(ManyFiles, BlankHoldsTheRunAndAnyKeyEvenEscapeGoesOn) {
 TEST_F(ManyFiles, OutputToAPipeLeavesTheTerminalAndItsKeysAlone) {
   // What the pager's user types.
   TerminalRun run = StartOnTerminal(kGerman, {"*"}, tree.root, Output::Pipe, "q \x1b");
-  WaitUntilBlocked();
+  // The first result lines show that the run goes on.
+  const std::string first = ReadUntil(run.outRead, " -- ");
+  ASSERT_NE(first.find(" -- "), std::string::npos);
   EXPECT_TRUE(SameModes(Modes(run.slave), run.before)) << "switched while the run goes on";
   RunResult result = Finish(run);
+  result.out.insert(0, first);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(ResultLines(result.out), kFiles);
   EXPECT_TRUE(SameModes(Modes(run.slave), run.before));
@@ -330,7 +351,7 @@ TEST_F(ManyFiles, CtrlZSuspendsWithTheTerminalRestoredAndFgResumes) {
   pid_t shell = fork();
   ASSERT_GE(shell, 0);
   if (shell == 0) {
-    alarm(20);
+    alarm(120);  // a hang guard only
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     sigset_t ttou;

@@ -343,20 +343,21 @@ TEST(Walk, MissingDirectoryIsReportedAndTheRunGoesOn) {
   tree.Write("one", "");
   std::string dir = Canonical(tree.root);
   RunResult de = RunProgram(kGerman, {"nowhere/x*", "one"}, tree.root);
-  EXPECT_EQ(de.out, Opening(kGerman) + "DOS-Fehler: Pfad nicht gefunden " + dir + "\r\n" +
+  // Both lines name the argument as typed, not the directory where the run
+  // began (which the argument did not name).
+  EXPECT_EQ(de.out, Opening(kGerman) + "DOS-Fehler: Pfad nicht gefunden nowhere/x*\r\n" +
                         Header(dir, "1 Datei - 0 Byte") + EmptyLine("one         ") +
                         GermanTotals("1 Datei mit 0 Bytes in 1 Verzeichnis",
                                      "1 Datei mit 0 Bytes in 1 Verzeichnis"));
-  // Standard error names the directory that failed, not the context.
-  EXPECT_EQ(de.err, "kavelin: " + dir + "/nowhere: No such file or directory\n");
+  EXPECT_EQ(de.err, "kavelin: nowhere/x*: No such file or directory\n");
   EXPECT_EQ(de.exitCode, 2);
   RunResult recursive = RunProgram(kGerman, {"-s", "nowhere/x*"}, tree.root);
   EXPECT_NE(recursive.out.find("DOS-Fehler: Pfad nicht gefunden GetDir\r\n"), std::string::npos);
   EXPECT_EQ(recursive.err, de.err);
   EXPECT_EQ(recursive.exitCode, 2);
   RunResult en = RunProgram(kEnglish, {"nowhere/x*"}, tree.root);
-  EXPECT_NE(en.out.find("DOS-Error: (Nr.3) " + dir + "\r\n"), std::string::npos);
-  EXPECT_EQ(en.err, "kavelin-en: " + dir + "/nowhere: No such file or directory\n");
+  EXPECT_NE(en.out.find("DOS-Error: (Nr.3) nowhere/x*\r\n"), std::string::npos);
+  EXPECT_EQ(en.err, "kavelin-en: nowhere/x*: No such file or directory\n");
 }
 
 // The argument names nothing: said on standard error, which makes the run

@@ -397,10 +397,19 @@ TEST_F(PlatformFileRead, OpenFailuresAndSpecialFiles) {
   EXPECT_EQ(CloseFile(file), 0);
 }
 
+// What is typed at once, and how many keys the child reads from it.
+struct Typed {
+  std::string bytes;
+  int keys;
+};
+
 // Runs KeyboardStart in a child whose controlling terminal is a pseudo
-// terminal, types into it, and returns the keys the child read.
-std::vector<int> KeysFromTerminal(const std::vector<std::string>& typed, int keyCount,
-                                  bool& restored) {
+// terminal, types into it, and returns the keys the child read. Each piece
+// is typed once the keys of the one before have been read: so a piece
+// cannot run into the next, however late the child comes to read.
+std::vector<int> KeysFromTerminal(const std::vector<Typed>& typed, bool& restored) {
+  int keyCount = 0;
+  for (const Typed& piece : typed) keyCount += piece.keys;
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   EXPECT_GE(master, 0);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
@@ -409,7 +418,7 @@ std::vector<int> KeysFromTerminal(const std::vector<std::string>& typed, int key
   if (pipe(report) != 0) return {};
   pid_t child = fork();
   if (child == 0) {
-    alarm(10);
+    alarm(60);  // a hang guard only
     close(report[0]);
     setsid();
     int slave = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
@@ -435,11 +444,10 @@ std::vector<int> KeysFromTerminal(const std::vector<std::string>& typed, int key
   std::vector<int> keys;
   unsigned char byte = 0;
   if (read(report[0], &byte, 1) == 1) {
-    for (const std::string& chunk : typed) {
-      (void)!write(master, chunk.data(), chunk.size());
-      usleep(100 * 1000);  // well beyond the wait for the rest of a sequence
+    for (const Typed& piece : typed) {
+      (void)!write(master, piece.bytes.data(), piece.bytes.size());
+      for (int i = 0; i < piece.keys && read(report[0], &byte, 1) == 1; ++i) keys.push_back(byte);
     }
-    for (int i = 0; i < keyCount && read(report[0], &byte, 1) == 1; ++i) keys.push_back(byte);
     restored = read(report[0], &byte, 1) == 1 && byte == 1;
   }
   int status = 0;
@@ -452,7 +460,8 @@ std::vector<int> KeysFromTerminal(const std::vector<std::string>& typed, int key
 TEST(PlatformKeyboard, SequencesOfCursorAndFunctionKeysAreOneKeyWithoutCharacter) {
   bool restored = false;
   std::vector<int> keys = KeysFromTerminal(
-      {"a\x1B[A\x1BOP\x1B[15;2~\x1B[[Ab", "\x03", "\x1B", "\x1B\x1B", "z"}, 11, restored);
+      {{"a\x1B[A\x1BOP\x1B[15;2~\x1B[[Ab", 6}, {"\x03", 1}, {"\x1B", 1}, {"\x1B\x1B", 2}, {"z", 1}},
+      restored);
   // a, up, F1 (SS3), F5 with Shift, F1 of the Linux console, b, Ctrl+C as a
   // character, a lone Escape, then two Escapes typed at once, z.
   EXPECT_EQ(keys, (std::vector<int>{'a', 0, 0, 0, 0, 'b', 3, 0x1B, 0x1B, 0x1B, 'z'}));
