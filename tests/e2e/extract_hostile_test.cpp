@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/extract_tree.h"
 #include "e2e/run_program.h"
 
 namespace kavelin::e2e {
@@ -119,60 +120,13 @@ bool ProcessLives(pid_t pid) {
          stat[close + 2] != 'X';
 }
 
-// The tree of a test: dl/ holds the archives and is where the program runs,
-// tmp/ is $TMP while it runs, outside/ is what no archive may reach.
-struct HostileTree : TempTree {
-  fs::path dl;
-  fs::path tmp;
+// An extraction tree with outside/, what no archive may reach.
+struct HostileTree : ExtractTree {
   fs::path outside;
-  std::string savedTmp;
-  bool hadTmp = false;
 
   HostileTree() {
-    dl = MakeDir("dl");
-    tmp = MakeDir("tmp");
     outside = MakeDir("outside");
     Write("outside/secret.txt", "TOPSECRET-7781 of the house next door\n");
-    const char* value = std::getenv("TMP");
-    hadTmp = value != nullptr;
-    if (hadTmp) savedTmp = value;
-    setenv("TMP", tmp.c_str(), 1);
-  }
-  ~HostileTree() {
-    if (hadTmp) {
-      setenv("TMP", savedTmp.c_str(), 1);
-    } else {
-      unsetenv("TMP");
-    }
-  }
-
-  std::string Dir() const { return fs::canonical(dl).string(); }
-  // The path of the n-th unpacker's directory, as the masked output reads.
-  std::string Temp(int n) const {
-    return fs::canonical(tmp).string() + "/kavelin-*/$KAVELIN." + std::to_string(n);
-  }
-  // The private directories in $TMP.
-  std::vector<fs::path> PrivateDirs() const {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(tmp)) {
-      if (entry.path().filename().string().starts_with("kavelin-")) found.push_back(entry.path());
-    }
-    return found;
-  }
-  // A copy of the program with a Kavelin.cfg of its own beside it.
-  std::string Program(const std::string& edition, const std::string& config) const {
-    fs::path bin = MakeDir("bin");
-    fs::path copy = bin / fs::path(edition).filename();
-    fs::copy_file(edition, copy, fs::copy_options::overwrite_existing);
-    Write("bin/Kavelin.cfg", config);
-    return copy.string();
-  }
-  // A shell script as the unpacker.
-  std::string Unpacker(const std::string& name, const std::string& body) const {
-    fs::path path = Write(name, "#!/bin/sh\n" + body);
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-    return path.string();
   }
   // The tree readable for everybody and $TMP writable like /tmp, for runs
   // and looks of another user.
@@ -184,20 +138,6 @@ struct HostileTree : TempTree {
     fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
   }
 };
-
-// The lines of the German edition around an unpacker run.
-std::string Header(const std::string& dir, const std::string& summary) {
-  return "\r\n*** " + dir + " *** " + summary + "\r\n";
-}
-std::string Announcement(const std::string& program, const std::string& temp) {
-  return "\r\n ----- Es wird ausgepackt mit " + program + " nach " + temp + " ... ----\r\n";
-}
-const std::string kExtracted = " ----------- Ausgepackt! -----------------\r\n";
-std::string Deleting(const std::string& temp) {
-  return Cp850(" ----------- Löschen temp.Dateien in ") + temp + "... ---------------\r\n";
-}
-std::string BackIn(const std::string& dir) { return Cp850(" ---------- Zurück in ") + dir + "-----"; }
-const std::string kRule = "-------------------------------------------------------------------\r\n";
 
 // A minimal ZIP archive of one stored member, for the stand-in unpackers.
 std::string TinyZip(char member = 'a') {
@@ -348,7 +288,7 @@ TEST(ExtractHostile, AsRootNoSetUidNoDeviceAndNobodyElseSeesIn) {
               std::string::npos)
         << out;
 
-    const std::vector<fs::path> privateDirs = tree.PrivateDirs();
+    const std::vector<fs::path> privateDirs = tree.RunDirectories();
     ASSERT_EQ(privateDirs.size(), 1u);
     const fs::path privateDir = privateDirs[0];
     struct stat info {};
@@ -580,7 +520,7 @@ TEST(ExtractHostile, NamesTakenInTheSharedTmpChangeNothing) {
                      Deleting(tree.Temp(1)) + BackIn(dir)),
             std::string::npos)
       << out;
-  EXPECT_TRUE(tree.PrivateDirs().empty());
+  EXPECT_TRUE(tree.RunDirectories().empty());
   EXPECT_TRUE(fs::is_empty(theirs));
   EXPECT_TRUE(fs::is_symlink(tree.tmp / "$KAVELIN.1"));
   for (int n = 2; n <= 999; ++n) ASSERT_TRUE(fs::is_directory(tree.tmp / ("$KAVELIN." + std::to_string(n))));
@@ -603,7 +543,7 @@ TEST_P(ExtractEndSignal, EndsTheUnpackersGroupAndRemovesThePrivateDirectory) {
   ASSERT_TRUE(WaitFor([&] { return fs::exists(tree.root / "leader"); }));
   const pid_t group = PidIn(tree.root / "leader");
   const pid_t sleeper = PidIn(tree.root / "sleeper");
-  ASSERT_EQ(tree.PrivateDirs().size(), 1u);
+  ASSERT_EQ(tree.RunDirectories().size(), 1u);
   kill(run.pid, number);
   RunResult result = run.Finish();
   EXPECT_EQ(result.exitCode, 128 + number) << result.out << result.err;
@@ -631,8 +571,8 @@ TEST(ExtractHostile, TimeoutEndsANestedExtractionWithEverythingInIt) {
   ASSERT_TRUE(WaitFor([&] { return fs::exists(tree.root / "leader"); }));
   const pid_t group = PidIn(tree.root / "leader");
   const pid_t sleeper = PidIn(tree.root / "sleeper");
-  ASSERT_EQ(tree.PrivateDirs().size(), 1u);
-  EXPECT_TRUE(fs::is_directory(tree.PrivateDirs()[0] / "$KAVELIN.2"));
+  ASSERT_EQ(tree.RunDirectories().size(), 1u);
+  EXPECT_TRUE(fs::is_directory(tree.RunDirectories()[0] / "$KAVELIN.2"));
   kill(run.pid, SIGTERM);
   RunResult result = run.Finish();
   EXPECT_EQ(result.exitCode, 128 + SIGTERM);

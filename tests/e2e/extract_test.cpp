@@ -19,13 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/extract_tree.h"
 #include "e2e/run_program.h"
 
 namespace kavelin::e2e {
 namespace {
 
-const std::string kFixtures = KAVELIN_FIXTURES "/extract";
-const std::string kRule = "-------------------------------------------------------------------\r\n";
 const std::string kGif = "tiny    .gif Grafik - Grafic Interchange Format 89a (GIF) 2*2, 2 bit/pix\r\n";
 const std::string kIni = "settings.ini Text - Init. \"[General] Name=Kavelin sample Colour=blue\"\r\n";
 
@@ -35,83 +34,6 @@ std::string ReadWhole(const fs::path& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-// The tree of a test: dl/ holds the archives and is where the program runs,
-// tmp/ is $TMP while it runs.
-struct ExtractTree : TempTree {
-  fs::path dl;
-  fs::path tmp;
-  std::string savedTmp;
-  bool hadTmp = false;
-
-  ExtractTree() {
-    dl = MakeDir("dl");
-    tmp = MakeDir("tmp");
-    const char* value = std::getenv("TMP");
-    hadTmp = value != nullptr;
-    if (hadTmp) savedTmp = value;
-    setenv("TMP", tmp.c_str(), 1);
-  }
-  ~ExtractTree() {
-    if (hadTmp) {
-      setenv("TMP", savedTmp.c_str(), 1);
-    } else {
-      unsetenv("TMP");
-    }
-  }
-
-  void Fixture(const std::string& fixture, const std::string& name) const {
-    fs::copy_file(kFixtures + "/" + fixture, dl / name);
-  }
-  std::string Dir() const { return fs::canonical(dl).string(); }
-  // A temporary directory as the captured output names it.
-  std::string Temp(int n) const {
-    return fs::canonical(tmp).string() + "/kavelin-*/$KAVELIN." + std::to_string(n);
-  }
-  // The private directories that runs kept (-xb).
-  std::vector<fs::path> RunDirectories() const {
-    std::vector<fs::path> dirs;
-    for (const auto& entry : fs::directory_iterator(tmp)) dirs.push_back(entry.path());
-    std::sort(dirs.begin(), dirs.end());
-    return dirs;
-  }
-  // A temporary directory of the only private directory there is.
-  fs::path KeptTemp(int n) const {
-    std::vector<fs::path> dirs = RunDirectories();
-    EXPECT_EQ(dirs.size(), 1u);
-    return (dirs.empty() ? tmp : dirs.front()) / ("$KAVELIN." + std::to_string(n));
-  }
-  bool TmpIsEmpty() const { return fs::is_empty(tmp); }
-
-  // A copy of the program with a Kavelin.cfg of its own beside it.
-  std::string Program(const std::string& edition, const std::string& config) const {
-    fs::path bin = MakeDir("bin");
-    fs::path copy = bin / fs::path(edition).filename();
-    fs::copy_file(edition, copy, fs::copy_options::overwrite_existing);
-    Write("bin/Kavelin.cfg", config);
-    return copy.string();
-  }
-  // A shell script as the unpacker.
-  std::string Unpacker(const std::string& name, const std::string& body) const {
-    fs::path path = Write(name, "#!/bin/sh\n" + body);
-    fs::permissions(path, fs::perms::owner_all);
-    return path.string();
-  }
-};
-
-std::string Header(const std::string& dir, const std::string& summary) {
-  return "\r\n*** " + dir + " *** " + summary + "\r\n";
-}
-
-std::string Announcement(const std::string& program, const std::string& temp) {
-  return "\r\n ----- Es wird ausgepackt mit " + program + " nach " + temp +
-         " ... ----\r\n";
-}
-const std::string kExtracted = " ----------- Ausgepackt! -----------------\r\n";
-std::string Deleting(const std::string& temp) {
-  return Cp850(" ----------- Löschen temp.Dateien in ") + temp + "... ---------------\r\n";
-}
-std::string BackIn(const std::string& dir) { return Cp850(" ---------- Zurück in ") + dir + "-----"; }
 
 // The unpacked pair of every fixture, under its directory header.
 std::string UnpackedPair(const std::string& archive, const std::string& temp) {
