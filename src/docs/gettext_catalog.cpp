@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"

@@ -65,6 +65,7 @@
 #include "media/voc.h"
 #include "media/xcursor.h"
 #include "notice/tidy_text.h"
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/text.h"

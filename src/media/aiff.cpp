@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -39,7 +40,7 @@ constexpr int kExponentBias = 16383;
 
 double ExtendedValue(const unsigned char* bytes) {
   const int exponent = support::Be16(bytes) & 0x7FFF;
-  const std::uint64_t mantissa = Be64(bytes + 2);
+  const std::uint64_t mantissa = support::Be64(bytes + 2);
   if (exponent == 0x7FFF || (bytes[0] & 0x80)) return 0;
   const double value = std::ldexp(static_cast<double>(mantissa), exponent - kExponentBias - 63);
   return std::isfinite(value) ? value : 0;

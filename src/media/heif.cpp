@@ -17,6 +17,7 @@
 
 #include "media/iso_box.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/text.h"
 
 namespace kavelin::media {
@@ -30,7 +31,7 @@ bool ReadIsoBox(support::File& file, std::int64_t position, std::int64_t parentE
   box.data = position + kHeader;
   if (size == 1) {
     if (!ReadInside(file, parentEnd, position + kHeader, header.data() + kHeader, 8)) return false;
-    length = Be64(header.data() + kHeader);
+    length = support::Be64(header.data() + kHeader);
     box.data = position + kLargeHeader;
   } else if (size == 0) {
     length = static_cast<std::uint64_t>(parentEnd - position);

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -117,7 +118,7 @@ double ReadFloat(support::File& file, const Element& e) {
     return -1;
   }
   if (length == 4) return static_cast<double>(std::bit_cast<float>(support::Be32(bytes.data())));
-  return std::bit_cast<double>(Be64(bytes.data()));
+  return std::bit_cast<double>(support::Be64(bytes.data()));
 }
 
 std::string ReadString(support::File& file, const Element& e, int maxLength) {

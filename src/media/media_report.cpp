@@ -69,12 +69,4 @@ support::Text ShownText(std::string_view raw, int maxLength) {
   return notice::TidyText(raw.substr(0, support::kMaxText), maxLength);
 }
 
-std::uint64_t Be64(const unsigned char* p) {
-  return (std::uint64_t{support::Be32(p)} << 32) | support::Be32(p + 4);
-}
-
-std::uint64_t Le64(const unsigned char* p) {
-  return (std::uint64_t{support::Le32(p + 4)} << 32) | support::Le32(p);
-}
-
 }  // namespace kavelin::media

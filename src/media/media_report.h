@@ -40,8 +40,4 @@ void WritePlayTime(double seconds);
 // maxLength characters, control bytes gone).
 support::Text ShownText(std::string_view raw, int maxLength);
 
-// 64-bit values from memory.
-std::uint64_t Be64(const unsigned char* p);
-std::uint64_t Le64(const unsigned char* p);
-
 }  // namespace kavelin::media

@@ -32,6 +32,7 @@
 
 #include "media/flac.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"

@@ -24,6 +24,7 @@
 
 #include "media/iso_box.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -66,7 +67,7 @@ void ReadMovieHeader(support::File& file, const IsoBox& mvhd, Movie& movie) {
   if (data[0] == 1) {
     if (length < kMvhdRead) return;
     scale = support::Be32(data.data() + kMvhdVersion1Scale);
-    duration = Be64(data.data() + kMvhdVersion1Scale + 4);
+    duration = support::Be64(data.data() + kMvhdVersion1Scale + 4);
     if (duration == ~std::uint64_t{0}) return;
   } else {
     scale = support::Be32(data.data() + kMvhdVersion0Scale);

@@ -34,6 +34,7 @@
 
 #include "media/flac.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -73,10 +74,6 @@ struct Stream {
   unsigned granuleShift = 0;
 };
 
-std::uint32_t Be24(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-}
-
 Stream DecodeFirstPacket(const unsigned char* p, std::uint32_t serial) {
   Stream s;
   s.serial = serial;
@@ -101,8 +98,8 @@ Stream DecodeFirstPacket(const unsigned char* p, std::uint32_t serial) {
     s.channels = support::Le32(p + 48) > 255 ? 0 : support::Le32(p + 48);
   } else if (std::memcmp(p, "\x80theora", 7) == 0) {
     s.codec = Codec::Theora;
-    s.width = Be24(p + 14);
-    s.height = Be24(p + 17);
+    s.width = support::Be24(p + 14);
+    s.height = support::Be24(p + 17);
     s.frameRateNum = support::Be32(p + 22);
     s.frameRateDen = support::Be32(p + 26);
     s.granuleShift = ((p[40] & 3u) << 3) | (p[41] >> 5);
@@ -161,7 +158,7 @@ std::int64_t LastGranule(support::File& file, std::int64_t size, std::uint32_t s
       const unsigned char* page = window.get() + i;
       if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0) continue;
       if (support::Le32(page + kSerial) != serial) continue;
-      const std::uint64_t granule = Le64(page + kGranule);
+      const std::uint64_t granule = support::Le64(page + kGranule);
       if (granule == ~std::uint64_t{0}) continue;
       return static_cast<std::int64_t>(granule & 0x7FFFFFFFFFFFFFFFull);
     }

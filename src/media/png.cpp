@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"

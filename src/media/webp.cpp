@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -32,10 +33,6 @@ constexpr std::uint8_t kAnimationFlag = 0x02;
 constexpr int kFrameHeader = 16;
 // Frames counted in an animation.
 constexpr int kMaxChunks = 10000;
-
-std::uint32_t Le24(const unsigned char* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-}
 
 enum class Coding { Unknown, Lossy, Lossless };
 
@@ -69,8 +66,8 @@ void WriteWebpDetails(ident::FileContext& info) {
     height = ((bits >> 14) & 0x3FFF) + 1;
   } else if (std::memcmp(chunk.data(), "VP8X", 4) == 0) {
     animated = (data[0] & kAnimationFlag) != 0;
-    width = Le24(data + 4) + 1;
-    height = Le24(data + 7) + 1;
+    width = support::Le24(data + 4) + 1;
+    height = support::Le24(data + 7) + 1;
     // The chunks behind: the picture's coding, or the frames.
     std::int64_t position = kFirstChunk;
     for (int i = 0; i < kMaxChunks; ++i) {

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/io_error.h"
 
 namespace kavelin::support {
