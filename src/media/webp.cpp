@@ -18,6 +18,7 @@
 
 #include "media/media_report.h"
 #include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -48,7 +49,7 @@ void WriteWebpDetails(ident::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kChunkHeader + kDataRead> chunk{};
-  if (!ReadInside(file, size, kFirstChunk, chunk.data(), chunk.size())) return;
+  if (!support::ReadInside(file, size, kFirstChunk, chunk.data(), chunk.size())) return;
   const unsigned char* data = chunk.data() + kChunkHeader;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -72,13 +73,13 @@ void WriteWebpDetails(ident::FileContext& info) {
     std::int64_t position = kFirstChunk;
     for (int i = 0; i < kMaxChunks; ++i) {
       std::array<unsigned char, kChunkHeader> header{};
-      if (!ReadInside(file, size, position, header.data(), header.size())) break;
+      if (!support::ReadInside(file, size, position, header.data(), header.size())) break;
       const std::uint32_t length = support::Le32(header.data() + 4);
       if (std::memcmp(header.data(), "ANMF", 4) == 0) {
         ++frames;
         unsigned char inner[4] = {};
         if (coding == Coding::Unknown &&
-            ReadInside(file, size, position + kChunkHeader + kFrameHeader, inner, 4)) {
+            support::ReadInside(file, size, position + kChunkHeader + kFrameHeader, inner, 4)) {
           coding = CodingOf(inner);
         }
       } else if (!animated && CodingOf(header.data()) != Coding::Unknown) {

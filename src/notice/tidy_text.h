@@ -15,6 +15,10 @@ using support::Text;
 // length below 1 or above 255 means 255.
 Text TidyText(std::string_view text, int maxLength);
 
+// A text taken from a file, made fit for the result line (at most
+// maxLength characters, control bytes gone).
+Text ShownText(std::string_view raw, int maxLength);
+
 // Replaces the first occurrence of oldText by newText, searching from the
 // start each time, until oldText no longer occurs.
 void ReplaceAll(std::string_view oldText, std::string_view newText, Text& text);

@@ -54,6 +54,14 @@ int ReadAt(File& file, std::int64_t offset, void* buffer, std::uint16_t count) {
   return done;
 }
 
+bool ReadInside(File& file, std::int64_t fileSize, std::int64_t offset, void* buffer,
+                std::size_t count) {
+  if (count == 0 || count > 0xFFFF) return false;
+  const auto length = static_cast<std::int64_t>(count);
+  if (offset < 0 || offset > fileSize || length > fileSize - offset) return false;
+  return ReadAt(file, offset, buffer, static_cast<std::uint16_t>(count)) == length;
+}
+
 std::uint8_t ReadByteAt(File& file, std::int64_t offset) {
   unsigned char byte = 0;
   Seek(file, offset);
