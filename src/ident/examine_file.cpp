@@ -56,7 +56,7 @@ void WriteResultFields(const FileContext& info) {
   WriteCategoryWord(info.category);
   if (!info.description.empty()) {
     Write(" ");
-    Write(notice::TidyText(info.description, 255));
+    Write(notice::TidyText(info.description, notice::kMaxTidyLength));
   }
   if (!info.quotedText.empty()) {
     Write(" \"");
