@@ -27,8 +27,8 @@ using support::WithSeparator;
 
 // Search masks: the files of a directory (hidden and system ones too, no
 // directories); plain directories for the descent.
-constexpr std::uint8_t kFileMask = 0x27;
-constexpr std::uint8_t kSubdirMask = 0x10;
+constexpr std::uint8_t kFileMask = platform::kSearchFiles;
+constexpr std::uint8_t kSubdirMask = platform::kAttrDirectory;
 
 // Under -p the directory stands in front of every result line.
 constexpr int kPathWidth = 40;

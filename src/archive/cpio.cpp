@@ -23,6 +23,7 @@
 #include "archive/archive_frame.h"
 #include "archive/libarchive_members.h"
 #include "archive/today_archives.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 #include "texts/texts.h"

@@ -16,6 +16,7 @@
 #include "archive/archive_frame.h"
 #include "archive/compressed_stream.h"
 #include "archive/today_archives.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -50,7 +51,7 @@ bool ListLz4(ident::FileContext& info) {
   }
   std::uint64_t size = 0;
   if ((flags & kContentSizeFlag) && got >= kContentSize + 8) {
-    for (int i = 7; i >= 0; --i) size = (size << 8) | header[kContentSize + i];
+    size = support::Le64(header.data() + kContentSize);
   }
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) size = 0;
 

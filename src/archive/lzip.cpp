@@ -19,6 +19,7 @@
 #include "archive/archive_frame.h"
 #include "archive/compressed_stream.h"
 #include "archive/today_archives.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -36,10 +37,6 @@ constexpr int kDataSize = 4;
 constexpr int kMemberSize = 12;
 constexpr int kMaxMembers = 4096;
 
-std::uint64_t Le64(const unsigned char* p) {
-  return std::uint64_t{support::Le32(p)} | (std::uint64_t{support::Le32(p + 4)} << 32);
-}
-
 std::int64_t UnpackedSize(support::File& file, std::int64_t fileSize) {
   std::uint64_t unpacked = 0;
   std::int64_t end = fileSize;
@@ -49,8 +46,8 @@ std::int64_t UnpackedSize(support::File& file, std::int64_t fileSize) {
     if (support::ReadAt(file, end - kTrailerSize, trailer.data(), kTrailerSize) != kTrailerSize) {
       return 0;
     }
-    const std::uint64_t memberSize = Le64(trailer.data() + kMemberSize);
-    const std::uint64_t dataSize = Le64(trailer.data() + kDataSize);
+    const std::uint64_t memberSize = support::Le64(trailer.data() + kMemberSize);
+    const std::uint64_t dataSize = support::Le64(trailer.data() + kDataSize);
     if (memberSize < kHeaderSize + kTrailerSize || memberSize > static_cast<std::uint64_t>(end)) {
       return 0;
     }

@@ -31,6 +31,7 @@
 #include "archive/libarchive_members.h"
 #include "archive/today_archives.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -64,10 +65,6 @@ struct FileSizes {
   std::int64_t total = 0;
 };
 
-std::uint64_t Be64(const unsigned char* p) {
-  return (std::uint64_t{support::Be32(p)} << 32) | support::Be32(p + 4);
-}
-
 // The values of one size entry: count values of width bytes at position.
 bool SumSizes(support::File& file, std::int64_t position, std::uint32_t count, int width,
               std::int64_t fileSize, FileSizes& sizes) {
@@ -84,7 +81,7 @@ bool SumSizes(support::File& file, std::int64_t position, std::uint32_t count, i
     }
     for (std::uint32_t i = 0; i < now; ++i) {
       const unsigned char* p = chunk.data() + i * width;
-      const std::uint64_t value = width == 4 ? support::Be32(p) : Be64(p);
+      const std::uint64_t value = width == 4 ? support::Be32(p) : support::Be64(p);
       // No file holds more than 2^48 bytes; the sums stay far from overflow.
       if (value > (std::uint64_t{1} << 48)) return false;
       sizes.total += static_cast<std::int64_t>(value);

@@ -22,6 +22,7 @@
 #include "archive/libarchive_members.h"
 #include "archive/sevenzip_header.h"
 #include "archive/today_archives.h"
+#include "support/bytes.h"
 #include "support/crc32.h"
 #include "support/file_access.h"
 #include "support/text.h"

@@ -39,6 +39,7 @@
 #include <span>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -55,10 +56,6 @@ constexpr int kMaxPackedLevels = 4;
 // belong to no coder anybody wrote.
 constexpr std::uint64_t kMaxCoders = 4;
 constexpr std::uint64_t kMaxCoderStreams = 32;
-
-std::uint64_t Le64(const unsigned char* p) {
-  return std::uint64_t{support::Le32(p)} | std::uint64_t{support::Le32(p + 4)} << 32;
-}
 
 enum Property : std::uint8_t {
   kEnd = 0x00,
@@ -472,8 +469,8 @@ WalkEnd CheckSevenZipHeader(support::File& file, std::int64_t fileSize) {
   if (support::ReadAt(file, 0, signature.data(), kSignatureHeaderSize) != kSignatureHeaderSize) {
     return WalkEnd::Damaged;
   }
-  const std::uint64_t offset = Le64(signature.data() + kNextHeaderOffset);
-  const std::uint64_t size = Le64(signature.data() + kNextHeaderSize);
+  const std::uint64_t offset = support::Le64(signature.data() + kNextHeaderOffset);
+  const std::uint64_t size = support::Le64(signature.data() + kNextHeaderSize);
   // An empty archive has no header at all.
   if (size == 0) return WalkEnd::Complete;
   const std::uint64_t room = static_cast<std::uint64_t>(fileSize - kSignatureHeaderSize);

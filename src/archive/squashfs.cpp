@@ -26,6 +26,7 @@
 #include "archive/archive_frame.h"
 #include "archive/extract.h"
 #include "archive/today_archives.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -78,8 +79,7 @@ bool ListSquashfs(ident::FileContext& info) {
   if (!ArchiveKind(kind)) return true;
 
   const std::int64_t inodes = support::Le32(block.data() + kInodes);
-  const std::uint64_t bytesUsed = std::uint64_t{support::Le32(block.data() + kBytesUsed)} |
-                                  (std::uint64_t{support::Le32(block.data() + kBytesUsed + 4)} << 32);
+  const std::uint64_t bytesUsed = support::Le64(block.data() + kBytesUsed);
   const std::int64_t size = info.entry.size;
   const std::int64_t packed =
       bytesUsed < static_cast<std::uint64_t>(size) ? static_cast<std::int64_t>(bytesUsed) : size;

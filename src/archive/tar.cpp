@@ -29,6 +29,7 @@
 #include "archive/archive_frame.h"
 #include "archive/extract.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/error_text.h"
 #include "support/file_access.h"
 #include "support/text.h"

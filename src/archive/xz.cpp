@@ -29,6 +29,7 @@
 #include "archive/archive_frame.h"
 #include "archive/compressed_stream.h"
 #include "archive/today_archives.h"
+#include "support/bytes.h"
 #include "support/crc32.h"
 #include "support/file_access.h"
 #include "support/text.h"

@@ -40,6 +40,7 @@
 #include "archive/archive_frame.h"
 #include "archive/extract.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -81,10 +82,6 @@ std::int64_t SaturatingAdd(std::int64_t sum, std::uint64_t value) {
   return sum + static_cast<std::int64_t>(value);
 }
 
-std::uint64_t Le64(const unsigned char* p) {
-  return std::uint64_t{support::Le32(p)} | (std::uint64_t{support::Le32(p + 4)} << 32);
-}
-
 // The true sizes from the ZIP64 record of the extra field at offset, for the
 // fields that hold FFFFFFFFh; a field without its record keeps FFFFFFFFh.
 void ReadZip64Sizes(support::File& file, std::int64_t offset, std::uint16_t extraLength,
@@ -101,10 +98,10 @@ void ReadZip64Sizes(support::File& file, std::int64_t offset, std::uint16_t extr
     if (id == kZip64Id) {
       int field = data;
       if (unpacked == kZip64Mark && field + 8 <= data + length) {
-        unpacked = Le64(extra.data() + field);
+        unpacked = support::Le64(extra.data() + field);
         field += 8;
       }
-      if (packed == kZip64Mark && field + 8 <= data + length) packed = Le64(extra.data() + field);
+      if (packed == kZip64Mark && field + 8 <= data + length) packed = support::Le64(extra.data() + field);
       return;
     }
     at = data + length;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 

@@ -41,6 +41,7 @@
 #include "notice/file_search.h"
 #include "notice/tidy_text.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/output.h"

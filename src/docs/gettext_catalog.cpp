@@ -17,7 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "media/media_report.h"
+#include "ident/category_word.h"
+#include "notice/tidy_text.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -43,7 +46,7 @@ bool AnalyseGettextCatalog(ident::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kHeaderRead> header{};
-  if (!media::ReadInside(file, size, 0, header.data(), header.size())) return false;
+  if (!support::ReadInside(file, size, 0, header.data(), header.size())) return false;
   const bool little = support::Le32(header.data()) == 0x950412DE;
   if (!little && support::Be32(header.data()) != 0x950412DE) return false;
   auto value = [little](const unsigned char* p) { return little ? support::Le32(p) : support::Be32(p); };
@@ -61,13 +64,13 @@ bool AnalyseGettextCatalog(ident::FileContext& info) {
   std::string language;
   std::array<unsigned char, kEntrySize> original{};
   std::array<unsigned char, kEntrySize> translation{};
-  if (count > 0 && media::ReadInside(file, size, originals, original.data(), kEntrySize) &&
+  if (count > 0 && support::ReadInside(file, size, originals, original.data(), kEntrySize) &&
       value(original.data()) == 0 &&
-      media::ReadInside(file, size, translations, translation.data(), kEntrySize)) {
+      support::ReadInside(file, size, translations, translation.data(), kEntrySize)) {
     --messages;
     const std::uint32_t length = std::min(value(translation.data()), kMaxHeaderEntry);
     std::string entry(length, '\0');
-    if (length > 0 && media::ReadInside(file, size, value(translation.data() + 4), entry.data(), length)) {
+    if (length > 0 && support::ReadInside(file, size, value(translation.data() + 4), entry.data(), length)) {
       const std::size_t at = entry.find("Language: ");
       if (at != std::string::npos) {
         const std::size_t begin = at + std::string_view("Language: ").size();
@@ -77,12 +80,12 @@ bool AnalyseGettextCatalog(ident::FileContext& info) {
     }
   }
 
-  media::WriteCategory(ident::CatData);
+  ident::WriteCategoryWord(ident::CatData);
   support::Write(texts::TodayGettext);
   support::Write(" ");
   support::WriteInt(messages);
   support::Write(texts::TodayMessages);
-  const support::Text shown = media::ShownText(language, kMaxLanguage);
+  const support::Text shown = notice::ShownText(language, kMaxLanguage);
   if (!shown.empty() && shown != " ") {
     support::Write(texts::TodayLanguage);
     support::Write(shown);

@@ -26,7 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "media/media_report.h"
+#include "ident/category_word.h"
+#include "notice/tidy_text.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -34,8 +37,6 @@
 namespace kavelin::docs {
 
 namespace {
-
-using media::ReadInside;
 
 constexpr int kDirectoryHeader = 12;
 constexpr int kTableEntry = 16;
@@ -57,7 +58,7 @@ constexpr std::int64_t kWebFontTables = 12;
 // is not plausible or its entries run past the file.
 std::uint16_t DirectoryTables(support::File& file, std::int64_t size, std::int64_t offset) {
   std::array<unsigned char, kDirectoryHeader> header{};
-  if (!ReadInside(file, size, offset, header.data(), header.size())) return 0;
+  if (!support::ReadInside(file, size, offset, header.data(), header.size())) return 0;
   const std::uint16_t tables = support::Be16(header.data() + 4);
   if (tables == 0 || tables > kMaxTables) return 0;
   std::uint32_t power = 1;
@@ -83,7 +84,7 @@ std::string NameText(const unsigned char* bytes, int length, bool utf16) {
 std::string FullName(support::File& file, std::int64_t size, std::int64_t directory,
                      std::uint16_t tables) {
   std::vector<unsigned char> entries(std::size_t{tables} * kTableEntry);
-  if (!ReadInside(file, size, directory + kDirectoryHeader, entries.data(), entries.size())) return {};
+  if (!support::ReadInside(file, size, directory + kDirectoryHeader, entries.data(), entries.size())) return {};
   std::int64_t nameTable = -1;
   for (std::size_t i = 0; i < tables; ++i) {
     if (std::memcmp(entries.data() + i * kTableEntry, "name", 4) == 0) {
@@ -92,11 +93,11 @@ std::string FullName(support::File& file, std::int64_t size, std::int64_t direct
     }
   }
   std::array<unsigned char, 6> header{};
-  if (nameTable < 0 || !ReadInside(file, size, nameTable, header.data(), header.size())) return {};
+  if (nameTable < 0 || !support::ReadInside(file, size, nameTable, header.data(), header.size())) return {};
   const std::uint16_t records = std::min(support::Be16(header.data() + 2), kMaxNameRecords);
   const std::int64_t strings = nameTable + support::Be16(header.data() + 4);
   std::vector<unsigned char> list(std::size_t{records} * kNameRecord);
-  if (records == 0 || !ReadInside(file, size, nameTable + 6, list.data(), list.size())) return {};
+  if (records == 0 || !support::ReadInside(file, size, nameTable + 6, list.data(), list.size())) return {};
 
   std::string best;
   int bestRank = 0;
@@ -109,7 +110,7 @@ std::string FullName(support::File& file, std::int64_t size, std::int64_t direct
     if (rank <= bestRank) continue;
     const int length = std::min<int>(support::Be16(record + 8), kMaxNameBytes);
     std::array<unsigned char, kMaxNameBytes> bytes{};
-    if (length == 0 || !ReadInside(file, size, strings + support::Be16(record + 10), bytes.data(),
+    if (length == 0 || !support::ReadInside(file, size, strings + support::Be16(record + 10), bytes.data(),
                                    static_cast<std::size_t>(length))) {
       continue;
     }
@@ -120,7 +121,7 @@ std::string FullName(support::File& file, std::int64_t size, std::int64_t direct
 }
 
 void WriteName(const std::string& name) {
-  const support::Text shown = media::ShownText(name, kNameShown);
+  const support::Text shown = notice::ShownText(name, kNameShown);
   if (shown.empty() || shown == " ") return;
   support::Write(" \"");
   support::Write(shown);
@@ -132,7 +133,7 @@ void WriteName(const std::string& name) {
 bool AnalyseOpenType(ident::FileContext& info) {
   const std::uint16_t tables = DirectoryTables(info.file, info.entry.size, 0);
   if (tables == 0) return false;
-  media::WriteCategory(ident::CatFont);
+  ident::WriteCategoryWord(ident::CatFont);
   support::Write(texts::TodayOpenType);
   WriteName(FullName(info.file, info.entry.size, 0, tables));
   return true;
@@ -141,14 +142,14 @@ bool AnalyseOpenType(ident::FileContext& info) {
 bool AnalyseFontCollection(ident::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, 16> header{};
-  if (!ReadInside(info.file, size, 0, header.data(), header.size())) return false;
+  if (!support::ReadInside(info.file, size, 0, header.data(), header.size())) return false;
   const std::uint16_t version = support::Be16(header.data() + 4);
   const std::uint32_t fonts = support::Be32(header.data() + 8);
   if (version < 1 || version > 2 || fonts == 0 || fonts > kMaxFonts) return false;
   const std::int64_t first = support::Be32(header.data() + 12);
   const std::uint16_t tables = DirectoryTables(info.file, size, first);
   if (tables == 0) return false;
-  media::WriteCategory(ident::CatFont);
+  ident::WriteCategoryWord(ident::CatFont);
   support::Write(texts::TodayCollection);
   support::Write(" ");
   support::WriteInt(fonts);
@@ -160,10 +161,10 @@ bool AnalyseFontCollection(ident::FileContext& info) {
 bool AnalyseWebFont(ident::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, 14> header{};
-  if (!ReadInside(info.file, size, 0, header.data(), header.size())) return false;
+  if (!support::ReadInside(info.file, size, 0, header.data(), header.size())) return false;
   if (support::Be32(header.data() + kWebFontLength) != size) return false;
   const std::uint32_t flavour = support::Be32(header.data() + 4);
-  media::WriteCategory(ident::CatFont);
+  ident::WriteCategoryWord(ident::CatFont);
   support::Write(header[3] == '2' ? texts::TodayWoff2 : texts::TodayWoff);
   if (flavour == kTrueTypeFlavour) support::Write(texts::TodayFlavourTrueType);
   if (std::memcmp(header.data() + 4, "OTTO", 4) == 0) support::Write(texts::TodayFlavourCff);

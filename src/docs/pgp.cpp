@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 #include "support/output.h"

@@ -10,7 +10,9 @@
 
 #include <array>
 
-#include "media/media_report.h"
+#include "ident/category_word.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -32,8 +34,8 @@ constexpr std::uint32_t kLargestPage = 65536;
 void AnalyseSqlite(ident::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kHeaderRead> header{};
-  const bool whole = media::ReadInside(info.file, size, 0, header.data(), header.size());
-  media::WriteCategory(ident::CatData);
+  const bool whole = support::ReadInside(info.file, size, 0, header.data(), header.size());
+  ident::WriteCategoryWord(ident::CatData);
   support::Write(texts::TodaySqlite);
   if (!whole) return;
   std::uint32_t pageSize = support::Be16(header.data() + kPageSize);

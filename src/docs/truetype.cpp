@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "notice/tidy_text.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 

@@ -18,7 +18,10 @@
 #include <array>
 #include <string>
 
-#include "media/media_report.h"
+#include "ident/category_word.h"
+#include "notice/tidy_text.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -54,8 +57,8 @@ void AnalyseTzif(ident::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kHeaderSize> header{};
-  const bool whole = media::ReadInside(file, size, 0, header.data(), header.size());
-  media::WriteCategory(ident::CatData);
+  const bool whole = support::ReadInside(file, size, 0, header.data(), header.size());
+  ident::WriteCategoryWord(ident::CatData);
   support::Write(texts::TodayTzif);
   if (!whole) return;
   const unsigned char version = header[kVersion];
@@ -67,12 +70,12 @@ void AnalyseTzif(ident::FileContext& info) {
   if (version >= '2') {
     // The second header, then its data, then the rule.
     const std::int64_t second = kHeaderSize + DataSize(counts, 4);
-    if (second <= size - kHeaderSize && media::ReadInside(file, size, second, header.data(), header.size())) {
+    if (second <= size - kHeaderSize && support::ReadInside(file, size, second, header.data(), header.size())) {
       counts = ReadCounts(header.data());
       const std::int64_t footer = second + kHeaderSize + DataSize(counts, 8);
       std::array<char, kMaxRule + 2> text{};
       const std::int64_t length = std::min<std::int64_t>(size - footer, text.size());
-      if (footer >= 0 && length > 1 && media::ReadInside(file, size, footer, text.data(),
+      if (footer >= 0 && length > 1 && support::ReadInside(file, size, footer, text.data(),
                                                          static_cast<std::size_t>(length)) &&
           text[0] == '\n') {
         rule.assign(text.data() + 1, static_cast<std::size_t>(length - 1));
@@ -83,7 +86,7 @@ void AnalyseTzif(ident::FileContext& info) {
   support::Write(", ");
   support::WriteInt(counts.transitions);
   support::Write(texts::TodayTransitions);
-  const support::Text shown = media::ShownText(rule, kMaxRule);
+  const support::Text shown = notice::ShownText(rule, kMaxRule);
   if (!shown.empty() && shown != " ") {
     support::Write(" \"");
     support::Write(shown);

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "notice/tidy_text.h"
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/output.h"

@@ -34,6 +34,7 @@
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/io_error.h"

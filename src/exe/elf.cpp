@@ -15,6 +15,7 @@
 
 #include "notice/notice_search.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "texts/texts.h"

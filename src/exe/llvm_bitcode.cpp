@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "exe/today_programs.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"

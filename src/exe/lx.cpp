@@ -19,6 +19,7 @@
 #include "notice/notice_search.h"
 #include "notice/tidy_text.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/text.h"
@@ -70,8 +71,8 @@ void AnalyseLx(ident::FileContext& info, std::int64_t lx) {
   const std::uint32_t nonResident = support::ReadLongAt(file, lx + kNonResidentNames);
   const std::uint32_t nonResidentLength = support::ReadLongAt(file, lx + kNonResidentLength);
   if (nonResident != 0 && nonResidentLength != 0) {
-    support::AppendText(info.quotedText,
-                        notice::TidyText(support::ReadShortStringAt(file, nonResident), 255));
+    support::AppendText(info.quotedText, notice::TidyText(support::ReadShortStringAt(file, nonResident),
+                                                          notice::kMaxTidyLength));
   }
   if (info.quotedText.empty()) notice::NoticeSearch(info);
 

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "exe/today_programs.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -165,9 +166,7 @@ bool AnalyseMachOUniversal(ident::FileContext& info) {
     support::AppendItem(cpus, ",", cpuText);
     if (i != 0) continue;
     const std::int64_t offset =
-        wideTable ? static_cast<std::int64_t>((std::uint64_t{support::Be32(slice.data() + kSliceOffset)} << 32 |
-                                               support::Be32(slice.data() + kSliceOffset + 4)) &
-                                              0x7FFFFFFFFFFFFFFFull)
+        wideTable ? static_cast<std::int64_t>(support::Be64(slice.data() + kSliceOffset) & 0x7FFFFFFFFFFFFFFFull)
                   : support::Be32(slice.data() + kSliceOffset);
     if (offset <= 0 || offset >= info.entry.size) continue;  // kind unknown
     std::array<unsigned char, kThinHeaderSize> first{};

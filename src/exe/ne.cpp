@@ -31,6 +31,7 @@
 #include "exe/version_info.h"
 #include "notice/tidy_text.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/error_text.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
@@ -176,8 +177,8 @@ void AnalyseNe(ident::FileContext& info, std::int64_t ne) {
   if ((flags & kFlagDos) != 0) support::AppendText(description, " & DOS");
 
   if (nonResident != 0) {
-    support::AppendText(info.quotedText,
-                        notice::TidyText(support::ReadShortStringAt(file, nonResident), 255));
+    support::AppendText(info.quotedText, notice::TidyText(support::ReadShortStringAt(file, nonResident),
+                                                          notice::kMaxTidyLength));
   }
 
   if ((furtherFlags & kFlagLongNames) != 0) support::AppendText(description, texts::NeLongNames);

@@ -11,6 +11,7 @@
 #include "exe/omf.h"
 
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 #include "support/output.h"

@@ -27,6 +27,7 @@
 #include "exe/version_info.h"
 #include "notice/tidy_text.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -121,8 +122,8 @@ bool ReadDescriptionEntry(ident::FileContext& info, const unsigned char* entry) 
   const std::uint32_t size = Le32(entry + 4);
   const std::uint32_t text = support::ReadLongAt(info.file, address);
   const int length = size < kMaxDescription ? static_cast<int>(size) : kMaxDescription;
-  support::AppendText(info.quotedText,
-                      notice::TidyText(support::ReadStringAt(info.file, text, length), 255));
+  support::AppendText(info.quotedText, notice::TidyText(support::ReadStringAt(info.file, text, length),
+                                                        notice::kMaxTidyLength));
   return true;
 }
 
@@ -139,7 +140,7 @@ bool ReadRdataTexts(ident::FileContext& info, std::int64_t table, std::uint16_t 
     if (support::FirstNonText(reinterpret_cast<const unsigned char*>(text.data()), 0, check) != -1) {
       continue;
     }
-    support::AppendText(info.quotedText, notice::TidyText(text, 255));
+    support::AppendText(info.quotedText, notice::TidyText(text, notice::kMaxTidyLength));
     found = true;
   }
   return found;

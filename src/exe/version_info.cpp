@@ -70,7 +70,7 @@ support::Text TextBehindKey(ident::FileContext& info, std::int64_t keyOffset,
                             const VersionKey& key, bool wide) {
   support::Text text = support::ReadTextAt(info.file, keyOffset + TextOffset(key, wide),
                                            kTextScan, kTextScan, true, wide);
-  return notice::TidyText(text, 255);
+  return notice::TidyText(text, notice::kMaxTidyLength);
 }
 
 }  // namespace

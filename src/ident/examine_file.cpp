@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "run/run_state.h"
+#include "ident/category_word.h"
 #include "ident/json_record.h"
 #include "ident/signature_table.h"
 #include "notice/tidy_text.h"
@@ -51,29 +52,11 @@ void WriteNameColumn(std::string_view name, std::string_view ext) {
   }
 }
 
-void WriteCategoryWord(std::uint8_t category) {
-  switch (category) {
-    case CatProgram: Write(texts::CatProgramWord); Write(" -"); break;
-    case CatDevelopment: Write(texts::CatDevelopmentWord); Write(" -"); break;
-    case CatSound: Write(texts::CatSoundWord); Write(" -"); break;
-    case CatGraphics: Write(texts::CatGraphicsWord); Write(" -"); break;
-    case CatData: Write(texts::CatDataWord); Write(" -"); break;
-    case CatText: Write(" Text -"); break;
-    case CatVideo: Write(texts::CatVideoWord); break;
-    case CatFont: Write(texts::CatFontWord); break;
-    case CatHelp: Write(texts::CatHelpWord); break;
-    case CatArchive: Write(texts::CatArchiveWord); Write(" -"); break;
-    case CatNoType: Write(" --"); break;
-    case CatBinary: Write(texts::CatBinaryWord); break;
-    default: break;
-  }
-}
-
 void WriteResultFields(const FileContext& info) {
   WriteCategoryWord(info.category);
   if (!info.description.empty()) {
     Write(" ");
-    Write(notice::TidyText(info.description, 255));
+    Write(notice::TidyText(info.description, notice::kMaxTidyLength));
   }
   if (!info.quotedText.empty()) {
     Write(" \"");

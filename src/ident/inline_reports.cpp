@@ -10,6 +10,7 @@
 #include "run/run_state.h"
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"

@@ -194,7 +194,7 @@ std::string FileLine(const FileRecord& record, const OpenRecord& open) {
     description = TrimBlanks(report);
   }
   if (!info.description.empty()) {
-    support::AppendItem(description, " ", notice::TidyText(info.description, 255));
+    support::AppendItem(description, " ", notice::TidyText(info.description, notice::kMaxTidyLength));
   }
 
   ObjectWriter object;

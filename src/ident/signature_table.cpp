@@ -65,6 +65,7 @@
 #include "media/voc.h"
 #include "media/xcursor.h"
 #include "notice/tidy_text.h"
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/text.h"
@@ -254,7 +255,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "TPOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Borland) tpov");
   if (Starts(h, "TPUQ")) {
     return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 7",
-                           TidyText(ReadShortStringAt(file, 0xE5), 255));
+                           TidyText(ReadShortStringAt(file, 0xE5), notice::kMaxTidyLength));
   }
   if (Starts(h, "TPU9")) {
     return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 6",
@@ -273,7 +274,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   }
   if (Starts(h, "TPS")) {
     return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Symbole",
-                           TidyText(ReadZStringAt(file, 0x14), 255));
+                           TidyText(ReadZStringAt(file, 0x14), notice::kMaxTidyLength));
   }
   if (Starts(h, "PNCI")) return SetResult(info, CatData, texts::NortonStuff);
   if (Starts(h, "FBHF")) return SetResult(info, CatHelp, "Turbo Vision ");

@@ -16,6 +16,9 @@
 #include <string_view>
 
 #include "media/media_report.h"
+#include "notice/tidy_text.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -39,7 +42,7 @@ constexpr int kExponentBias = 16383;
 
 double ExtendedValue(const unsigned char* bytes) {
   const int exponent = support::Be16(bytes) & 0x7FFF;
-  const std::uint64_t mantissa = Be64(bytes + 2);
+  const std::uint64_t mantissa = support::Be64(bytes + 2);
   if (exponent == 0x7FFF || (bytes[0] & 0x80)) return 0;
   const double value = std::ldexp(static_cast<double>(mantissa), exponent - kExponentBias - 63);
   return std::isfinite(value) ? value : 0;
@@ -51,12 +54,12 @@ void WriteAiffDetails(ident::FileContext& info, bool compressed) {
   std::int64_t position = kFirstChunk;
   for (int i = 0; i < kMaxChunks; ++i) {
     std::array<unsigned char, kChunkHeader + kCommonRead> chunk{};
-    if (!ReadInside(file, size, position, chunk.data(), kChunkHeader)) return;
+    if (!support::ReadInside(file, size, position, chunk.data(), kChunkHeader)) return;
     const std::uint32_t length = support::Be32(chunk.data() + 4);
     if (std::memcmp(chunk.data(), "COMM", 4) == 0) {
       const std::size_t wanted = compressed ? kCommonRead : kCompression;
       if (length < wanted ||
-          !ReadInside(file, size, position + kChunkHeader, chunk.data() + kChunkHeader, wanted)) {
+          !support::ReadInside(file, size, position + kChunkHeader, chunk.data() + kChunkHeader, wanted)) {
         return;
       }
       const unsigned char* data = chunk.data() + kChunkHeader;
@@ -66,7 +69,7 @@ void WriteAiffDetails(ident::FileContext& info, bool compressed) {
                        support::Be16(data + kChannels));
       if (compressed) {
         support::Write(texts::TodayCompression);
-        support::Write(ShownText(std::string_view(reinterpret_cast<const char*>(data + kCompression), 4), 4));
+        support::Write(notice::ShownText(std::string_view(reinterpret_cast<const char*>(data + kCompression), 4), 4));
       }
       if (rate > 0) WritePlayTime(frames / rate);
       return;

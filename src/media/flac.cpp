@@ -13,7 +13,10 @@
 
 #include <array>
 
+#include "ident/category_word.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -49,10 +52,10 @@ void AnalyseFlac(ident::FileContext& info, std::int64_t start) {
   std::array<unsigned char, kStreamInfoSize> block{};
   unsigned char header[kStreamInfo] = {};
   const bool whole =
-      ReadInside(info.file, info.entry.size, start, header, kStreamInfo) &&
+      support::ReadInside(info.file, info.entry.size, start, header, kStreamInfo) &&
       (header[4] & 0x7F) == 0 &&
-      ReadInside(info.file, info.entry.size, start + kStreamInfo, block.data(), block.size());
-  WriteCategory(ident::CatSound);
+      support::ReadInside(info.file, info.entry.size, start + kStreamInfo, block.data(), block.size());
+  ident::WriteCategoryWord(ident::CatSound);
   support::Write(texts::TodayFlac);
   if (whole) WriteFlacDetails(DecodeFlacStreamInfo(block.data()));
 }

@@ -15,8 +15,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "ident/category_word.h"
 #include "media/iso_box.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -42,13 +45,13 @@ HeifKind KindOfBrand(std::string_view brand) {
 // the general HEIF brands the first compatible brand that names one.
 HeifKind KindOfFile(support::File& file, const IsoBox& ftyp) {
   char brand[4] = {};
-  if (!ReadInside(file, ftyp.end, ftyp.data, brand, 4)) return HeifKind::None;
+  if (!support::ReadInside(file, ftyp.end, ftyp.data, brand, 4)) return HeifKind::None;
   const std::string_view major(brand, 4);
   HeifKind kind = KindOfBrand(major);
   if (kind != HeifKind::None || (major != "mif1" && major != "msf1")) return kind;
   std::int64_t position = ftyp.data + 8;
   for (int i = 0; i < kMaxBrands && position + 4 <= ftyp.end; ++i, position += 4) {
-    if (!ReadInside(file, ftyp.end, position, brand, 4)) break;
+    if (!support::ReadInside(file, ftyp.end, position, brand, 4)) break;
     kind = KindOfBrand(std::string_view(brand, 4));
     if (kind != HeifKind::None) return kind;
   }
@@ -75,7 +78,7 @@ bool AnalyseHeif(ident::FileContext& info) {
     for (int i = 0; i < kMaxBoxesPerLevel && position < ipco.end; ++i) {
       if (!ReadIsoBox(file, position, ipco.end, box)) break;
       std::array<unsigned char, 12> ispe{};
-      if (box.Is("ispe") && ReadInside(file, box.end, box.data, ispe.data(), ispe.size())) {
+      if (box.Is("ispe") && support::ReadInside(file, box.end, box.data, ispe.data(), ispe.size())) {
         const std::uint32_t w = support::Be32(ispe.data() + 4);
         const std::uint32_t h = support::Be32(ispe.data() + 8);
         if (std::uint64_t{w} * h > std::uint64_t{width} * height) {
@@ -87,7 +90,7 @@ bool AnalyseHeif(ident::FileContext& info) {
     }
   }
 
-  WriteCategory(ident::CatGraphics);
+  ident::WriteCategoryWord(ident::CatGraphics);
   support::Write(kind == HeifKind::Avif ? texts::TodayAvif : texts::TodayHeic);
   if (width > 0 && height > 0) WritePictureSize(width, height);
   return true;

@@ -12,7 +12,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "ident/category_word.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -57,7 +60,7 @@ void AnalyseIcns(ident::FileContext& info) {
   std::int64_t position = kFirstElement;
   for (int i = 0; i < kMaxElements && position < size; ++i) {
     std::array<unsigned char, kElementHeader> element{};
-    if (!ReadInside(info.file, size, position, element.data(), element.size())) break;
+    if (!support::ReadInside(info.file, size, position, element.data(), element.size())) break;
     const std::uint32_t length = support::Be32(element.data() + 4);
     if (length < kElementHeader || length > size - position) break;
     if (const int iconSize = IconSize(element.data()); iconSize > 0) {
@@ -66,7 +69,7 @@ void AnalyseIcns(ident::FileContext& info) {
     }
     position += length;
   }
-  WriteCategory(ident::CatGraphics);
+  ident::WriteCategoryWord(ident::CatGraphics);
   support::Write(texts::TodayIcns);
   support::Write(" ");
   support::WriteInt(icons);

@@ -57,8 +57,6 @@ constexpr std::int64_t kPif95Program = 36;
 constexpr std::int64_t kPif95SmallestSize = 967;
 constexpr std::int64_t kPif95LargestSize = 1110;
 
-constexpr int kNoLimit = 255;
-
 bool ColourCountFits(std::uint8_t colours) {
   return colours <= kMostPaletteColours || colours == 32 || colours == 64 || colours == 128;
 }
@@ -113,7 +111,8 @@ bool TryWindows3Pif(ident::FileContext& info) {
   }
   Write(texts::CatDataWord);
   Write(" - Programm-Info-File (PIF) Win 3.x \"");
-  Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif3TitleLength), kNoLimit));
+  Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif3TitleLength),
+                         notice::kMaxTidyLength));
   Write("\"");
   return true;
 }
@@ -125,9 +124,10 @@ bool TryWindows95Pif(ident::FileContext& info) {
   }
   Write(texts::CatDataWord);
   Write(" - Programm-Info-File (PIF) Win85 \"");
-  Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif95TitleLength), kNoLimit));
+  Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif95TitleLength),
+                         notice::kMaxTidyLength));
   Write("\",\"");
-  Write(notice::TidyText(support::ReadZStringAt(info.file, kPif95Program), kNoLimit));
+  Write(notice::TidyText(support::ReadZStringAt(info.file, kPif95Program), notice::kMaxTidyLength));
   Write("\"");
   return true;
 }

@@ -25,6 +25,7 @@
 
 #include "media/aiff.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/text.h"
 
 namespace kavelin::media {
@@ -22,15 +24,15 @@ bool IsoBox::Is(std::string_view name) const {
 bool ReadIsoBox(support::File& file, std::int64_t position, std::int64_t parentEnd, IsoBox& box) {
   std::array<unsigned char, kLargeHeader> header{};
   if (position < 0 || parentEnd - position < kHeader) return false;
-  if (!ReadInside(file, parentEnd, position, header.data(), kHeader)) return false;
+  if (!support::ReadInside(file, parentEnd, position, header.data(), kHeader)) return false;
   std::memcpy(box.type, header.data() + 4, 4);
   box.start = position;
   const std::uint32_t size = support::Be32(header.data());
   std::uint64_t length = size;
   box.data = position + kHeader;
   if (size == 1) {
-    if (!ReadInside(file, parentEnd, position + kHeader, header.data() + kHeader, 8)) return false;
-    length = Be64(header.data() + kHeader);
+    if (!support::ReadInside(file, parentEnd, position + kHeader, header.data() + kHeader, 8)) return false;
+    length = support::Be64(header.data() + kHeader);
     box.data = position + kLargeHeader;
   } else if (size == 0) {
     length = static_cast<std::uint64_t>(parentEnd - position);

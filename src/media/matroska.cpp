@@ -28,7 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "ident/category_word.h"
 #include "media/media_report.h"
+#include "notice/tidy_text.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -71,7 +75,7 @@ struct Element {
 bool ReadElement(support::File& file, std::int64_t position, std::int64_t parentEnd, Element& e) {
   std::array<unsigned char, 12> bytes{};
   const std::int64_t available = std::min<std::int64_t>(parentEnd - position, bytes.size());
-  if (available < 2 || !ReadInside(file, parentEnd, position, bytes.data(),
+  if (available < 2 || !support::ReadInside(file, parentEnd, position, bytes.data(),
                                     static_cast<std::size_t>(available))) {
     return false;
   }
@@ -103,7 +107,7 @@ std::uint64_t ReadUnsigned(support::File& file, const Element& e) {
   const std::int64_t length = e.end - e.data;
   if (length < 1 || length > 8) return 0;
   std::array<unsigned char, 8> bytes{};
-  if (!ReadInside(file, e.end, e.data, bytes.data(), static_cast<std::size_t>(length))) return 0;
+  if (!support::ReadInside(file, e.end, e.data, bytes.data(), static_cast<std::size_t>(length))) return 0;
   std::uint64_t value = 0;
   for (int i = 0; i < length; ++i) value = (value << 8) | bytes[i];
   return value;
@@ -113,17 +117,17 @@ double ReadFloat(support::File& file, const Element& e) {
   const std::int64_t length = e.end - e.data;
   std::array<unsigned char, 8> bytes{};
   if ((length != 4 && length != 8) ||
-      !ReadInside(file, e.end, e.data, bytes.data(), static_cast<std::size_t>(length))) {
+      !support::ReadInside(file, e.end, e.data, bytes.data(), static_cast<std::size_t>(length))) {
     return -1;
   }
   if (length == 4) return static_cast<double>(std::bit_cast<float>(support::Be32(bytes.data())));
-  return std::bit_cast<double>(Be64(bytes.data()));
+  return std::bit_cast<double>(support::Be64(bytes.data()));
 }
 
 std::string ReadString(support::File& file, const Element& e, int maxLength) {
   const std::int64_t length = std::min<std::int64_t>(e.end - e.data, maxLength);
   std::string text(static_cast<std::size_t>(std::max<std::int64_t>(length, 0)), '\0');
-  if (length <= 0 || !ReadInside(file, e.end, e.data, text.data(), text.size())) return {};
+  if (length <= 0 || !support::ReadInside(file, e.end, e.data, text.data(), text.size())) return {};
   text.resize(std::strlen(text.c_str()));  // a string may be padded with zeros
   return text;
 }
@@ -233,7 +237,7 @@ bool AnalyseMatroska(ident::FileContext& info) {
   }
 
   const bool webm = movie.docType == "webm";
-  WriteCategory(movie.hasVideo || movie.codecs.empty() ? ident::CatVideo : ident::CatSound);
+  ident::WriteCategoryWord(movie.hasVideo || movie.codecs.empty() ? ident::CatVideo : ident::CatSound);
   support::Write(webm ? texts::TodayWebm
                       : movie.hasVideo || movie.codecs.empty() ? texts::TodayMatroska
                                                                : texts::TodayMatroskaAudio);
@@ -242,7 +246,7 @@ bool AnalyseMatroska(ident::FileContext& info) {
   }
   for (std::size_t i = 0; i < movie.codecs.size(); ++i) {
     support::Write(i == 0 ? " " : ",");
-    support::Write(ShownText(movie.codecs[i], kMaxCodecLength));
+    support::Write(notice::ShownText(movie.codecs[i], kMaxCodecLength));
   }
   if (movie.durationUnits > 0 && movie.scale > 0) {
     WritePlayTime(movie.durationUnits * static_cast<double>(movie.scale) / 1e9);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "notice/tidy_text.h"
 #include "run/run_state.h"
 #include "support/output.h"
 #include "support/text.h"
@@ -11,26 +10,6 @@
 namespace kavelin::media {
 
 using support::Write;
-
-bool ReadInside(support::File& file, std::int64_t fileSize, std::int64_t offset, void* buffer,
-                std::size_t count) {
-  if (count == 0 || count > 0xFFFF) return false;
-  const auto length = static_cast<std::int64_t>(count);
-  if (offset < 0 || offset > fileSize || length > fileSize - offset) return false;
-  return support::ReadAt(file, offset, buffer, static_cast<std::uint16_t>(count)) == length;
-}
-
-void WriteCategory(std::uint8_t category) {
-  switch (category) {
-    case ident::CatSound: Write(texts::CatSoundWord); Write(" -"); break;
-    case ident::CatGraphics: Write(texts::CatGraphicsWord); Write(" -"); break;
-    case ident::CatData: Write(texts::CatDataWord); Write(" -"); break;
-    case ident::CatText: Write(" Text -"); break;
-    case ident::CatVideo: Write(texts::CatVideoWord); break;
-    case ident::CatFont: Write(texts::CatFontWord); break;
-    default: break;
-  }
-}
 
 void WritePictureSize(std::uint64_t width, std::uint64_t height) {
   Write(" ");
@@ -63,18 +42,6 @@ void WritePlayTime(double seconds) {
   Write(texts::PlayTimeLabel);
   Write(support::RealText(seconds, 0, 2));
   Write("s");
-}
-
-support::Text ShownText(std::string_view raw, int maxLength) {
-  return notice::TidyText(raw.substr(0, support::kMaxText), maxLength);
-}
-
-std::uint64_t Be64(const unsigned char* p) {
-  return (std::uint64_t{support::Be32(p)} << 32) | support::Be32(p + 4);
-}
-
-std::uint64_t Le64(const unsigned char* p) {
-  return (std::uint64_t{support::Le32(p + 4)} << 32) | support::Le32(p);
 }
 
 }  // namespace kavelin::media

@@ -30,8 +30,11 @@
 #include <cstring>
 #include <vector>
 
+#include "ident/category_word.h"
 #include "media/flac.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -101,7 +104,7 @@ bool FramesFollow(support::File& file, std::int64_t size, std::int64_t position,
   const std::int64_t next = position + frame.length;
   if (next == size || (tagged && next > size)) return true;
   unsigned char header[4] = {};
-  if (!ReadInside(file, size, next, header, 4)) return false;
+  if (!support::ReadInside(file, size, next, header, 4)) return false;
   return SameStream(frame, DecodeMpegFrame(header));
 }
 
@@ -110,7 +113,7 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kFirstFrameRead> data{};
   const std::size_t got = static_cast<std::size_t>(std::min<std::int64_t>(size - audioStart, kFirstFrameRead));
-  if (!ReadInside(file, size, audioStart, data.data(), got)) return;
+  if (!support::ReadInside(file, size, audioStart, data.data(), got)) return;
   const MpegFrame frame = DecodeMpegFrame(data.data());
   if (!frame.valid) return;
 
@@ -127,7 +130,7 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
     // the frame behind it tells the rate of a constant-rate file.
     unsigned char next[4] = {};
     if (!variable && frame.length > 0 &&
-        ReadInside(file, size, audioStart + frame.length, next, 4)) {
+        support::ReadInside(file, size, audioStart + frame.length, next, 4)) {
       const MpegFrame music = DecodeMpegFrame(next);
       if (SameStream(frame, music)) constantRate = music.bitRate;
     }
@@ -159,7 +162,7 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
     std::int64_t audioBytes = size - audioStart;
     char tag[3] = {};
     if (size - kId3v1Size >= audioStart &&
-        ReadInside(file, size, size - kId3v1Size, tag, 3) && std::memcmp(tag, "TAG", 3) == 0) {
+        support::ReadInside(file, size, size - kId3v1Size, tag, 3) && std::memcmp(tag, "TAG", 3) == 0) {
       audioBytes -= kId3v1Size;
     }
     seconds = static_cast<double>(audioBytes) * 8 / (frame.bitRate * 1000.0);
@@ -176,7 +179,7 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
 }
 
 void WriteMpegName(const MpegFrame& frame) {
-  WriteCategory(ident::CatSound);
+  ident::WriteCategoryWord(ident::CatSound);
   support::Write(texts::TodayMpegVersion);
   support::Write(frame.version == 10 ? "1" : frame.version == 20 ? "2" : "2.5");
   support::Write(texts::TodayMpegLayer);
@@ -216,7 +219,7 @@ bool AnalyseId3(ident::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   unsigned char header[kId3HeaderSize] = {};
-  if (!ReadInside(file, size, 0, header, kId3HeaderSize)) return false;
+  if (!support::ReadInside(file, size, 0, header, kId3HeaderSize)) return false;
   const std::int64_t tagSize = Id3Size(header);
   if (tagSize == 0) return false;
 
@@ -225,7 +228,7 @@ bool AnalyseId3(ident::FileContext& info) {
   std::vector<unsigned char> area;
   if (tagSize < size) {
     area.resize(static_cast<std::size_t>(std::min<std::int64_t>(size - tagSize, kMaxSyncSearch + 3)));
-    if (!ReadInside(file, size, tagSize, area.data(), area.size())) area.clear();
+    if (!support::ReadInside(file, size, tagSize, area.data(), area.size())) area.clear();
   }
   for (std::size_t i = 0; i + 4 <= area.size(); ++i) {
     const unsigned char* bytes = area.data() + i;
@@ -245,14 +248,14 @@ bool AnalyseId3(ident::FileContext& info) {
       return true;
     }
   }
-  WriteCategory(ident::CatSound);
+  ident::WriteCategoryWord(ident::CatSound);
   support::Write(texts::TodayMpegAudio);
   return true;
 }
 
 bool AnalyseMpegAudio(ident::FileContext& info) {
   unsigned char header[4] = {};
-  if (!ReadInside(info.file, info.entry.size, 0, header, 4)) return false;
+  if (!support::ReadInside(info.file, info.entry.size, 0, header, 4)) return false;
   const MpegFrame frame = DecodeMpegFrame(header);
   if (!FramesFollow(info.file, info.entry.size, 0, frame, false)) return false;
   WriteMpegName(frame);

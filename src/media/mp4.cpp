@@ -22,8 +22,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "ident/category_word.h"
 #include "media/iso_box.h"
 #include "media/media_report.h"
+#include "notice/tidy_text.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -57,7 +61,7 @@ struct Movie {
 void ReadMovieHeader(support::File& file, const IsoBox& mvhd, Movie& movie) {
   std::array<unsigned char, kMvhdRead> data{};
   const std::int64_t length = mvhd.end - mvhd.data;
-  if (length < 20 || !ReadInside(file, mvhd.end, mvhd.data, data.data(),
+  if (length < 20 || !support::ReadInside(file, mvhd.end, mvhd.data, data.data(),
                                   static_cast<std::size_t>(std::min<std::int64_t>(length, kMvhdRead)))) {
     return;
   }
@@ -66,7 +70,7 @@ void ReadMovieHeader(support::File& file, const IsoBox& mvhd, Movie& movie) {
   if (data[0] == 1) {
     if (length < kMvhdRead) return;
     scale = support::Be32(data.data() + kMvhdVersion1Scale);
-    duration = Be64(data.data() + kMvhdVersion1Scale + 4);
+    duration = support::Be64(data.data() + kMvhdVersion1Scale + 4);
     if (duration == ~std::uint64_t{0}) return;
   } else {
     scale = support::Be32(data.data() + kMvhdVersion0Scale);
@@ -82,7 +86,7 @@ void ReadTrack(support::File& file, const IsoBox& trak, Movie& movie) {
   if (!FindIsoBox(file, trak.data, trak.end, "mdia", mdia)) return;
   if (!FindIsoBox(file, mdia.data, mdia.end, "hdlr", hdlr)) return;
   char handler[4] = {};
-  if (!ReadInside(file, hdlr.end, hdlr.data + kHdlrType, handler, 4)) return;
+  if (!support::ReadInside(file, hdlr.end, hdlr.data + kHdlrType, handler, 4)) return;
   const bool video = std::memcmp(handler, "vide", 4) == 0;
   const bool sound = std::memcmp(handler, "soun", 4) == 0;
   if ((!video || movie.hasVideo) && (!sound || movie.hasSound)) return;
@@ -92,7 +96,7 @@ void ReadTrack(support::File& file, const IsoBox& trak, Movie& movie) {
                    FindIsoBox(file, minf.data, minf.end, "stbl", stbl) &&
                    FindIsoBox(file, stbl.data, stbl.end, "stsd", stsd);
   const std::size_t wanted = video ? kStsdRead : kStsdFirstFormat + 4;
-  described = described && ReadInside(file, stsd.end, stsd.data, entry.data(), wanted) &&
+  described = described && support::ReadInside(file, stsd.end, stsd.data, entry.data(), wanted) &&
               support::Be32(entry.data() + 4) > 0;
   if (video) {
     movie.hasVideo = true;
@@ -125,7 +129,7 @@ std::string_view NameOf(const Movie& movie) {
 void WriteCodec(const char* codec, bool& first) {
   if (codec[0] == 0) return;
   support::Write(first ? " " : ",");
-  support::Write(ShownText(std::string_view(codec, 4), 4));
+  support::Write(notice::ShownText(std::string_view(codec, 4), 4));
   first = false;
 }
 
@@ -138,7 +142,7 @@ bool AnalyseMp4(ident::FileContext& info) {
   IsoBox first, moov;
   if (!ReadIsoBox(file, 0, size, first)) return false;
   if (first.Is("ftyp")) {
-    movie.hasBrand = ReadInside(file, first.end, first.data, movie.brand, 4);
+    movie.hasBrand = support::ReadInside(file, first.end, first.data, movie.brand, 4);
   }
   const bool found = FindIsoBox(file, 0, size, "moov", moov);
   if (!movie.hasBrand && !found) return false;
@@ -162,11 +166,11 @@ bool AnalyseMp4(ident::FileContext& info) {
   if (!movie.hasVideo && (movie.hasSound || NameOf(movie) == texts::TodayM4a)) {
     category = ident::CatSound;
   }
-  WriteCategory(category);
+  ident::WriteCategoryWord(category);
   support::Write(NameOf(movie));
   if (movie.hasBrand) {
     support::Write(texts::TodayBrand);
-    support::Write(ShownText(std::string_view(movie.brand, 4), 4));
+    support::Write(notice::ShownText(std::string_view(movie.brand, 4), 4));
   }
   if (movie.hasVideo && movie.width > 0 && movie.height > 0) {
     WritePictureSize(movie.width, movie.height);

@@ -32,8 +32,11 @@
 #include <memory>
 #include <vector>
 
+#include "ident/category_word.h"
 #include "media/flac.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -73,10 +76,6 @@ struct Stream {
   unsigned granuleShift = 0;
 };
 
-std::uint32_t Be24(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-}
-
 Stream DecodeFirstPacket(const unsigned char* p, std::uint32_t serial) {
   Stream s;
   s.serial = serial;
@@ -101,8 +100,8 @@ Stream DecodeFirstPacket(const unsigned char* p, std::uint32_t serial) {
     s.channels = support::Le32(p + 48) > 255 ? 0 : support::Le32(p + 48);
   } else if (std::memcmp(p, "\x80theora", 7) == 0) {
     s.codec = Codec::Theora;
-    s.width = Be24(p + 14);
-    s.height = Be24(p + 17);
+    s.width = support::Be24(p + 14);
+    s.height = support::Be24(p + 17);
     s.frameRateNum = support::Be32(p + 22);
     s.frameRateDen = support::Be32(p + 26);
     s.granuleShift = ((p[40] & 3u) << 3) | (p[41] >> 5);
@@ -116,11 +115,11 @@ std::vector<Stream> ReadStreams(support::File& file, std::int64_t size) {
   std::int64_t position = 0;
   while (static_cast<int>(streams.size()) < kMaxStreams) {
     std::array<unsigned char, kPageHeader + 255> header{};
-    if (!ReadInside(file, size, position, header.data(), kPageHeader)) break;
+    if (!support::ReadInside(file, size, position, header.data(), kPageHeader)) break;
     if (std::memcmp(header.data(), "OggS", 4) != 0 || !(header[kFlags] & kFirstPage)) break;
     const int segments = header[kSegments];
     if (segments > 0 &&
-        !ReadInside(file, size, position + kPageHeader, header.data() + kPageHeader, segments)) {
+        !support::ReadInside(file, size, position + kPageHeader, header.data() + kPageHeader, segments)) {
       break;
     }
     std::int64_t body = 0;
@@ -128,7 +127,7 @@ std::vector<Stream> ReadStreams(support::File& file, std::int64_t size) {
     const std::int64_t data = position + kPageHeader + segments;
     std::array<unsigned char, kPacketRead> packet{};
     const std::int64_t wanted = std::min<std::int64_t>({body, kPacketRead, size - data});
-    if (wanted > 0) ReadInside(file, size, data, packet.data(), static_cast<std::size_t>(wanted));
+    if (wanted > 0) support::ReadInside(file, size, data, packet.data(), static_cast<std::size_t>(wanted));
     streams.push_back(DecodeFirstPacket(packet.data(), support::Le32(header.data() + kSerial)));
     position = data + body;
   }
@@ -149,7 +148,7 @@ std::int64_t LastGranule(support::File& file, std::int64_t size, std::uint32_t s
     std::size_t got = 0;
     for (std::int64_t done = 0; done < length;) {
       const std::int64_t piece = std::min<std::int64_t>(length - done, 0xFFFF);
-      if (!ReadInside(file, size, start + done, window.get() + done, static_cast<std::size_t>(piece))) {
+      if (!support::ReadInside(file, size, start + done, window.get() + done, static_cast<std::size_t>(piece))) {
         return -1;
       }
       done += piece;
@@ -161,7 +160,7 @@ std::int64_t LastGranule(support::File& file, std::int64_t size, std::uint32_t s
       const unsigned char* page = window.get() + i;
       if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0) continue;
       if (support::Le32(page + kSerial) != serial) continue;
-      const std::uint64_t granule = Le64(page + kGranule);
+      const std::uint64_t granule = support::Le64(page + kGranule);
       if (granule == ~std::uint64_t{0}) continue;
       return static_cast<std::int64_t>(granule & 0x7FFFFFFFFFFFFFFFull);
     }
@@ -230,12 +229,12 @@ void AnalyseOgg(ident::FileContext& info) {
     }
   }
   if (main == nullptr || main->codec == Codec::Other) {
-    WriteCategory(ident::CatData);
+    ident::WriteCategoryWord(ident::CatData);
     support::Write(texts::TodayOggOther);
     return;
   }
   const bool video = main->codec == Codec::Theora;
-  WriteCategory(video ? ident::CatVideo : ident::CatSound);
+  ident::WriteCategoryWord(video ? ident::CatVideo : ident::CatSound);
   support::Write(NameOf(main->codec));
   if (video) {
     WritePictureSize(main->width, main->height);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"

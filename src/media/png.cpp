@@ -19,7 +19,10 @@
 #include <array>
 #include <cstring>
 
+#include "ident/category_word.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -58,7 +61,7 @@ std::uint32_t AnimationFrames(support::File& file, std::int64_t size) {
   std::int64_t position = kFirstChunk;
   for (int i = 0; i < kMaxChunks; ++i) {
     std::array<unsigned char, kChunkHeader + 4> chunk{};
-    if (!ReadInside(file, size, position, chunk.data(), chunk.size())) return 0;
+    if (!support::ReadInside(file, size, position, chunk.data(), chunk.size())) return 0;
     const std::uint32_t length = support::Be32(chunk.data());
     if (length > kMaxChunkLength) return 0;
     if (std::memcmp(chunk.data() + 4, "acTL", 4) == 0) {
@@ -75,10 +78,10 @@ std::uint32_t AnimationFrames(support::File& file, std::int64_t size) {
 
 void AnalysePng(ident::FileContext& info) {
   std::array<unsigned char, kIhdrSize> ihdr{};
-  const bool whole = ReadInside(info.file, info.entry.size, kIhdrData, ihdr.data(), ihdr.size());
+  const bool whole = support::ReadInside(info.file, info.entry.size, kIhdrData, ihdr.data(), ihdr.size());
   const std::uint32_t frames = whole ? AnimationFrames(info.file, info.entry.size) : 0;
 
-  WriteCategory(ident::CatGraphics);
+  ident::WriteCategoryWord(ident::CatGraphics);
   support::Write(frames > 0 ? texts::TodayApng : texts::TodayPng);
   if (!whole) return;
   WritePictureSize(support::Be32(ihdr.data() + kWidth), support::Be32(ihdr.data() + kHeight));

@@ -43,6 +43,7 @@
 
 #include "media/webp.h"
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/output.h"

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"

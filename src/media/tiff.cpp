@@ -15,7 +15,10 @@
 #include <array>
 #include <vector>
 
+#include "ident/category_word.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -42,12 +45,12 @@ std::uint32_t FirstValue(support::File& file, std::int64_t size, const unsigned 
   if (type == kTypeShort) {
     if (count <= 2) return support::Be16(entry + 8);
     unsigned char value[2] = {};
-    return ReadInside(file, size, support::Be32(entry + 8), value, 2) ? support::Be16(value) : 0;
+    return support::ReadInside(file, size, support::Be32(entry + 8), value, 2) ? support::Be16(value) : 0;
   }
   if (type == kTypeLong) {
     if (count <= 1) return support::Be32(entry + 8);
     unsigned char value[4] = {};
-    return ReadInside(file, size, support::Be32(entry + 8), value, 4) ? support::Be32(value) : 0;
+    return support::ReadInside(file, size, support::Be32(entry + 8), value, 4) ? support::Be32(value) : 0;
   }
   return 0;
 }
@@ -58,14 +61,14 @@ bool AnalyseTiffMotorola(ident::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   unsigned char word[4] = {};
-  if (!ReadInside(file, size, kFirstIfd, word, 4)) return false;
+  if (!support::ReadInside(file, size, kFirstIfd, word, 4)) return false;
   const std::int64_t ifd = support::Be32(word);
   unsigned char countBytes[2] = {};
-  if (ifd < 8 || !ReadInside(file, size, ifd, countBytes, 2)) return false;
+  if (ifd < 8 || !support::ReadInside(file, size, ifd, countBytes, 2)) return false;
   const std::uint16_t count = support::Be16(countBytes);
   if (count == 0 || count > kMaxEntries) return false;
   std::vector<unsigned char> entries(std::size_t{count} * kEntrySize);
-  if (!ReadInside(file, size, ifd + 2, entries.data(), entries.size())) return false;
+  if (!support::ReadInside(file, size, ifd + 2, entries.data(), entries.size())) return false;
 
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -82,7 +85,7 @@ bool AnalyseTiffMotorola(ident::FileContext& info) {
     }
   }
 
-  WriteCategory(ident::CatGraphics);
+  ident::WriteCategoryWord(ident::CatGraphics);
   support::Write(texts::TodayTiffMotorola);
   WritePictureSize(width, height);
   support::Write(", ");

@@ -33,6 +33,7 @@
 #include <array>
 #include <cstdint>
 
+#include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -63,10 +64,6 @@ constexpr std::uint8_t kLastKnownBlock = 8;
 constexpr std::int64_t kSoundPacking = 5;
 constexpr std::uint32_t kSoundHeaderSize = 2;  // time constant and packing
 constexpr std::int64_t kSilenceLength = 4;
-
-std::uint32_t Le24(const unsigned char* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-}
 
 // Samples per byte of a packing; unknown packings count one per byte.
 std::int64_t SamplesPerByte(std::uint8_t packing) {
@@ -107,7 +104,7 @@ void AnalyseVoc(ident::FileContext& info) {
     std::array<unsigned char, kBlockHeaderSize> block{};
     support::ReadAt(file, position, block.data(), kBlockHeaderSize);
     const std::uint8_t type = block[kBlockType];
-    const std::uint32_t length = Le24(&block[kBlockLength]);
+    const std::uint32_t length = support::Le24(&block[kBlockLength]);
     if (type == kSoundBlock) samples += SoundSamples(file, position, length);
     if (type == kSilenceBlock) samples += SilenceSamples(file, position);
     if (type == kCommentBlock) Write(" mit Kommentar");

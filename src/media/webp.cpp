@@ -17,6 +17,8 @@
 #include <cstring>
 
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -33,10 +35,6 @@ constexpr int kFrameHeader = 16;
 // Frames counted in an animation.
 constexpr int kMaxChunks = 10000;
 
-std::uint32_t Le24(const unsigned char* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
-}
-
 enum class Coding { Unknown, Lossy, Lossless };
 
 Coding CodingOf(const unsigned char* type) {
@@ -51,7 +49,7 @@ void WriteWebpDetails(ident::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kChunkHeader + kDataRead> chunk{};
-  if (!ReadInside(file, size, kFirstChunk, chunk.data(), chunk.size())) return;
+  if (!support::ReadInside(file, size, kFirstChunk, chunk.data(), chunk.size())) return;
   const unsigned char* data = chunk.data() + kChunkHeader;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -69,19 +67,19 @@ void WriteWebpDetails(ident::FileContext& info) {
     height = ((bits >> 14) & 0x3FFF) + 1;
   } else if (std::memcmp(chunk.data(), "VP8X", 4) == 0) {
     animated = (data[0] & kAnimationFlag) != 0;
-    width = Le24(data + 4) + 1;
-    height = Le24(data + 7) + 1;
+    width = support::Le24(data + 4) + 1;
+    height = support::Le24(data + 7) + 1;
     // The chunks behind: the picture's coding, or the frames.
     std::int64_t position = kFirstChunk;
     for (int i = 0; i < kMaxChunks; ++i) {
       std::array<unsigned char, kChunkHeader> header{};
-      if (!ReadInside(file, size, position, header.data(), header.size())) break;
+      if (!support::ReadInside(file, size, position, header.data(), header.size())) break;
       const std::uint32_t length = support::Le32(header.data() + 4);
       if (std::memcmp(header.data(), "ANMF", 4) == 0) {
         ++frames;
         unsigned char inner[4] = {};
         if (coding == Coding::Unknown &&
-            ReadInside(file, size, position + kChunkHeader + kFrameHeader, inner, 4)) {
+            support::ReadInside(file, size, position + kChunkHeader + kFrameHeader, inner, 4)) {
           coding = CodingOf(inner);
         }
       } else if (!animated && CodingOf(header.data()) != Coding::Unknown) {

@@ -13,7 +13,10 @@
 #include <array>
 #include <vector>
 
+#include "ident/category_word.h"
 #include "media/media_report.h"
+#include "support/bytes.h"
+#include "support/file_access.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
@@ -37,7 +40,7 @@ void AnalyseXcursor(ident::FileContext& info) {
   std::array<unsigned char, 16> header{};
   std::uint32_t count = 0;
   std::int64_t table = 0;
-  if (ReadInside(info.file, size, 0, header.data(), header.size())) {
+  if (support::ReadInside(info.file, size, 0, header.data(), header.size())) {
     table = support::Le32(header.data() + kHeaderSizeField);
     count = std::min(support::Le32(header.data() + kCountField), kMaxEntries);
   }
@@ -48,7 +51,7 @@ void AnalyseXcursor(ident::FileContext& info) {
     count = 0;
   }
   std::vector<unsigned char> entries(std::size_t{count} * kEntrySize);
-  if (count > 0 && !ReadInside(info.file, size, table, entries.data(), entries.size())) count = 0;
+  if (count > 0 && !support::ReadInside(info.file, size, table, entries.data(), entries.size())) count = 0;
   std::vector<std::uint32_t> sizes;
   std::uint32_t pictures = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -60,7 +63,7 @@ void AnalyseXcursor(ident::FileContext& info) {
   }
   std::sort(sizes.begin(), sizes.end());
 
-  WriteCategory(ident::CatGraphics);
+  ident::WriteCategoryWord(ident::CatGraphics);
   support::Write(texts::TodayXcursor);
   if (!sizes.empty()) {
     support::Write(texts::TodaySizes);

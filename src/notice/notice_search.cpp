@@ -48,12 +48,12 @@ bool CutOutNotice(const unsigned char* block, int hit, Text& notice) {
   BackToDelimiter(block, q, q);
   if (q >= 0) {
     ++q;
-    support::AppendText(notice, TidyText(support::BufferText(block + q, count), 255));
+    support::AppendText(notice, TidyText(support::BufferText(block + q, count), kMaxTidyLength));
     support::AppendText(notice, "  ");
   }
   // When nothing precedes the notice string, the first piece already holds it.
   if (q != p) {
-    support::AppendText(notice, TidyText(support::BufferText(block + p + 1, count), 255));
+    support::AppendText(notice, TidyText(support::BufferText(block + p + 1, count), kMaxTidyLength));
   }
   return true;
 }
@@ -152,7 +152,7 @@ bool NoticeSearch(ident::FileContext& info) {
     if (got == kNoticeBlockSize) position -= kNoticeOverlap;
   }
   if (lastEnd >= 0) platform::SeekFile(info.file, lastEnd);
-  if (!notice.empty()) info.quotedText = TidyText(notice, 255);
+  if (!notice.empty()) info.quotedText = TidyText(notice, kMaxTidyLength);
   return found;
 }
 
@@ -181,7 +181,7 @@ bool HeaderNotice(ident::FileContext& info) {
   // A notice has words: a blank must follow soon after its start.
   const bool hasBlank = std::memchr(block + start + 4, ' ', kHeaderScan) != nullptr;
   if (k < 8 || k > 79 || !hasBlank) return false;
-  info.quotedText = TidyText(support::ReadStringAt(info.file, start, k - 1), 255);
+  info.quotedText = TidyText(support::ReadStringAt(info.file, start, k - 1), kMaxTidyLength);
   return true;
 }
 

@@ -228,4 +228,8 @@ Text TidyText(std::string_view text, int maxLength) {
   return result;
 }
 
+Text ShownText(std::string_view raw, int maxLength) {
+  return TidyText(raw.substr(0, support::kMaxText), maxLength);
+}
+
 }  // namespace kavelin::notice

@@ -23,6 +23,11 @@ constexpr std::uint8_t kAttrVolume = 0x08;
 constexpr std::uint8_t kAttrDirectory = 0x10;
 constexpr std::uint8_t kAttrArchive = 0x20;
 
+// Search masks: the files of a directory (hidden and system ones too, no
+// directories); the same with the directories.
+constexpr std::uint8_t kSearchFiles = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+constexpr std::uint8_t kSearchEverything = kSearchFiles | kAttrDirectory;
+
 // Search status: an entry was delivered, or there are no more entries.
 constexpr int kFound = 0;
 constexpr int kNoMoreFiles = 18;

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "run/run_state.h"
+#include "support/bytes.h"
 #include "support/io_error.h"
 
 namespace kavelin::support {
@@ -51,6 +52,14 @@ int ReadAt(File& file, std::int64_t offset, void* buffer, std::uint16_t count) {
   run::PollAbortKey();
   if (done == 0) SetIoError(kReadError);
   return done;
+}
+
+bool ReadInside(File& file, std::int64_t fileSize, std::int64_t offset, void* buffer,
+                std::size_t count) {
+  if (count == 0 || count > 0xFFFF) return false;
+  const auto length = static_cast<std::int64_t>(count);
+  if (offset < 0 || offset > fileSize || length > fileSize - offset) return false;
+  return ReadAt(file, offset, buffer, static_cast<std::uint16_t>(count)) == length;
 }
 
 std::uint8_t ReadByteAt(File& file, std::int64_t offset) {

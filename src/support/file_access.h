@@ -22,6 +22,11 @@ constexpr int kTextBlockSize = 100;
 // Positions and reads up to count bytes; polls the keyboard. 0 bytes read
 // leaves error 100. Returns the number read.
 int ReadAt(File& file, std::int64_t offset, void* buffer, std::uint16_t count);
+// Reads count bytes at offset only when they lie inside the file of the
+// given size; false (and nothing read, no error left) when they do not, or
+// when fewer arrive.
+bool ReadInside(File& file, std::int64_t fileSize, std::int64_t offset, void* buffer,
+                std::size_t count);
 // A block read at the current position; a system failure is left pending.
 void ReadBlock(File& file, void* buffer, std::uint16_t count, int& done);
 

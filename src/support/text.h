@@ -64,12 +64,5 @@ inline bool MatchText(const void* p, std::string_view t) {
 // The n bytes at p equal the first n characters of t (true for n <= 0).
 bool MatchTextN(const void* p, std::string_view t, int n);
 bool SameBytes(const void* a, const void* b, std::size_t n);
-void SwapLong(std::uint32_t& value);
-
-// Little-endian and big-endian values from memory.
-std::uint16_t Le16(const unsigned char* p);
-std::uint32_t Le32(const unsigned char* p);
-std::uint16_t Be16(const unsigned char* p);
-std::uint32_t Be32(const unsigned char* p);
 
 }  // namespace kavelin::support

@@ -329,7 +329,7 @@ void AddPreview(FileContext& info, const Block& first, int n) {
   if (used >= room || !info.quotedText.empty()) return;
   const int start = support::FirstLetter(first.data(), n);
   Text preview = notice::TidyText(
-      support::ReadTextAt(info.file, start, n, kPreviewLength, true, false), 255);
+      support::ReadTextAt(info.file, start, n, kPreviewLength, true, false), notice::kMaxTidyLength);
   preview.resize(std::min(preview.size(), static_cast<std::size_t>(room - used)));
   info.quotedText = preview;
 }
@@ -343,7 +343,7 @@ Text TextBetween(const unsigned char* block, int length, std::string_view startM
   const int from = start + static_cast<int>(startMarker.size());
   const int end = support::FindInBuffer(block + from, length - from, endMarker);
   if (end < 0) return Text();
-  return notice::TidyText(support::BytesText(block + from, end), 255);
+  return notice::TidyText(support::BytesText(block + from, end), notice::kMaxTidyLength);
 }
 
 bool ClassifyText(FileContext& info) {

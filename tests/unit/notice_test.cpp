@@ -40,7 +40,7 @@ TEST(TidyText, DisplayForm) {
       {"x", "x"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(TidyText(c.text, 255), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(TidyText(c.text, kMaxTidyLength), c.expected) << c.text;
 }
 
 TEST(TidyText, MaximumLength) {
@@ -51,7 +51,7 @@ TEST(TidyText, MaximumLength) {
   EXPECT_EQ(TidyText(text, 1000).size(), 255u);
 
   // Only the first 255 characters are tidied: a notice word cut there stays.
-  EXPECT_EQ(TidyText("Z" + std::string(252, ' ') + "Version 2", 255), "Z Ve");
+  EXPECT_EQ(TidyText("Z" + std::string(252, ' ') + "Version 2", kMaxTidyLength), "Z Ve");
 }
 
 // TidyText as written down, step by step with nothing skipped: every

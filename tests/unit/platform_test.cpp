@@ -121,7 +121,7 @@ TEST_F(PlatformTree, SearchesDeliverAttributesAndObeyTheMask) {
   ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0644), 0);
 
   int status = 0;
-  auto files = Search(root + "/*.*", 0x27, status);
+  auto files = Search(root + "/*.*", kSearchFiles, status);
   ASSERT_EQ(status, kFound);
   EXPECT_EQ(files.size(), 6u);
   for (const char* absent : {".", "..", "sub", ".secret", "to-sub"}) {
@@ -138,7 +138,7 @@ TEST_F(PlatformTree, SearchesDeliverAttributesAndObeyTheMask) {
   EXPECT_EQ(files["broken"].size, 7);  // the link's own size: "nowhere"
   EXPECT_TRUE(files["broken"].viaLink);
 
-  auto dirs = Search(root + "/*.*", 0x10, status);
+  auto dirs = Search(root + "/*.*", kAttrDirectory, status);
   EXPECT_EQ(dirs.count(".hidden"), 0u);
   EXPECT_EQ(dirs.count(".secret"), 0u);  // a hidden directory needs 02h too
   EXPECT_EQ(dirs["."].attr, kAttrDirectory);
@@ -150,17 +150,17 @@ TEST_F(PlatformTree, SearchesDeliverAttributesAndObeyTheMask) {
   EXPECT_TRUE(dirs["to-sub"].viaLink);
   EXPECT_EQ(dirs.count("plain.txt"), 1u);
 
-  auto all = Search(root + "/*", 0x37, status);
+  auto all = Search(root + "/*", kSearchEverything, status);
   EXPECT_EQ(all[".secret"].attr, kAttrHidden | kAttrDirectory);
   EXPECT_EQ(all.size(), 11u);
 
-  auto byName = Search(root + "/PLAIN.TXT", 0x27, status);
+  auto byName = Search(root + "/PLAIN.TXT", kSearchFiles, status);
   ASSERT_EQ(byName.size(), 1u);
   EXPECT_EQ(byName.begin()->first, "plain.txt");
 
-  Search(root + "/*.zip", 0x27, status);
+  Search(root + "/*.zip", kSearchFiles, status);
   EXPECT_EQ(status, kNoMoreFiles);
-  Search(root + "/missing/*.*", 0x27, status);
+  Search(root + "/missing/*.*", kSearchFiles, status);
   EXPECT_EQ(status, 3);
 }
 
@@ -177,7 +177,7 @@ TEST_F(PlatformTree, EntryTimeIsThePackedLocalTime) {
   timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, (root + "/dated").c_str(), times, 0), 0);
   int status = 0;
-  auto found = Search(root + "/dated", 0x27, status);
+  auto found = Search(root + "/dated", kSearchFiles, status);
   std::uint32_t date = (21u << 9) | (2u << 5) | 3u;
   std::uint32_t time = (4u << 11) | (5u << 5) | 3u;
   EXPECT_EQ(found["dated"].time, date << 16 | time);
@@ -186,7 +186,7 @@ TEST_F(PlatformTree, EntryTimeIsThePackedLocalTime) {
 TEST(PlatformSearch, SlashAloneMeansTheRoot) {
   DirSearch search;
   FoundEntry entry;
-  ASSERT_EQ(FindFirst("/*", 0x10, search, entry), kFound);
+  ASSERT_EQ(FindFirst("/*", kAttrDirectory, search, entry), kFound);
   EXPECT_EQ(search.directory, "/");
   FindClose(search);
   EXPECT_EQ(search.dir, nullptr);

@@ -375,6 +375,7 @@ TEST_F(ReadAhead, ReadsThatFailHalfWay) {
 // read where it stands, zeros behind a short one.
 bool PlainNoticeSearch(ident::FileContext& info) {
   constexpr int kBlock = 5000;
+  constexpr int kWhole = notice::kMaxTidyLength;
   const std::int64_t limit = std::min<std::int64_t>(info.entry.size, 300000);
   std::vector<unsigned char> block(kBlock + 401, 0);
   Text quoted;
@@ -398,17 +399,17 @@ bool PlainNoticeSearch(ident::FileContext& info) {
         notice::BackToDelimiter(block.data(), q, q);
         if (q >= 0) {
           ++q;
-          AppendText(quoted, notice::TidyText(BufferText(block.data() + q, count), 255));
+          AppendText(quoted, notice::TidyText(BufferText(block.data() + q, count), kWhole));
           AppendText(quoted, "  ");
         }
-        if (q != p) AppendText(quoted, notice::TidyText(BufferText(block.data() + p + 1, count), 255));
+        if (q != p) AppendText(quoted, notice::TidyText(BufferText(block.data() + p + 1, count), kWhole));
       }
       break;
     }
     position += got;
     if (got == kBlock) position -= 20;
   }
-  if (!quoted.empty()) info.quotedText = notice::TidyText(quoted, 255);
+  if (!quoted.empty()) info.quotedText = notice::TidyText(quoted, kWhole);
   return found;
 }
 

@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/io_error.h"
 #include "support/output.h"
@@ -163,6 +164,17 @@ TEST(TextHelpers, ByteOrder) {
   EXPECT_EQ(Le32(bytes), 0x78563412u);
   EXPECT_EQ(Be16(bytes), 0x1234);
   EXPECT_EQ(Be32(bytes), 0x12345678u);
+  // Every byte distinct and with its top bit set: a byte taken twice, left
+  // out, in the wrong place or widened with its sign shows.
+  const unsigned char high[] = {0x81, 0x92, 0xA3, 0xB4, 0xC5, 0xD6, 0xE7, 0xF8};
+  EXPECT_EQ(Le16(high), 0x9281u);
+  EXPECT_EQ(Le24(high), 0xA39281u);
+  EXPECT_EQ(Le32(high), 0xB4A39281u);
+  EXPECT_EQ(Le64(high), 0xF8E7D6C5B4A39281ull);
+  EXPECT_EQ(Be16(high), 0x8192u);
+  EXPECT_EQ(Be24(high), 0x8192A3u);
+  EXPECT_EQ(Be32(high), 0x8192A3B4u);
+  EXPECT_EQ(Be64(high), 0x8192A3B4C5D6E7F8ull);
   std::uint32_t value = 0x12345678u;
   SwapLong(value);
   EXPECT_EQ(value, 0x78563412u);
