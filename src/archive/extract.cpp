@@ -55,6 +55,12 @@ struct Limits {
   std::int64_t reserveBytes = -1;  // 1 GiB, or 5 % of a smaller file system
 };
 
+// Kavelin.cfg's bounds are read once per run, at the first archive; the
+// missing configuration is told once per run.
+Limits resolvedLimits;
+bool limitsResolved = false;
+bool toldNoConfig = false;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -118,10 +124,9 @@ bool ReadConfigLines(const std::string& fileName, bool reportFailure, Take take)
 // The settings lines of Kavelin.cfg ("set NAME VALUE") for the bounds the
 // command line left open; read once, at the first archive.
 Limits ResolveLimits() {
-  static Limits limits;
-  static bool resolved = false;
-  if (resolved) return limits;
-  resolved = true;
+  Limits& limits = resolvedLimits;
+  if (limitsResolved) return limits;
+  limitsResolved = true;
   struct Setting {
     std::string_view name;
     std::int64_t run::ExtractLimits::*given;
@@ -335,6 +340,15 @@ std::string ConfigFileName() {
 
 void SetConfigFileName(std::string name) { configFileOverride = std::move(name); }
 
+void ResetExtraction() {
+  configFileOverride.clear();
+  extractDepth = 0;
+  runTally = RunTally{};
+  resolvedLimits = Limits{};
+  limitsResolved = false;
+  toldNoConfig = false;
+}
+
 Text FillInNames(std::string_view text, std::string_view archiveName, std::string_view tempName) {
   Text result;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -421,9 +435,8 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   // Without a Kavelin.cfg that the system leads to, nothing is unpacked:
   // said once, on standard error.
   if (ConfigFileName().empty()) {
-    static bool told = false;
-    if (!told) {
-      told = true;
+    if (!toldNoConfig) {
+      toldNoConfig = true;
       support::WriteErrorLineAtLineEnd(
           "Kavelin.cfg: the program's own directory cannot be told (no /proc) and no installed "
           "Kavelin.cfg was found; -x unpacks nothing");

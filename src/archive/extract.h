@@ -61,6 +61,11 @@ void EndExtraction();
 std::string ConfigFileName();
 void SetConfigFileName(std::string name);
 
+// Forgets what the run has learnt and counted for extraction: the named
+// configuration, the bounds read from it and the unpackers' tally. For code
+// that runs many runs in one process (the unit tests).
+void ResetExtraction();
+
 // A configuration line taken apart: the program and its arguments, with
 // "%a" and "%t" filled in, and the argument text as messages show it.
 struct UnpackerCommand {

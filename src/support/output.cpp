@@ -104,4 +104,12 @@ void CaptureOutput(std::string* sink) { captureSink = sink; }
 
 void CaptureErrors(std::string* sink) { errorSink = sink; }
 
+void ResetOutput() {
+  captureSink = nullptr;
+  lineSink = nullptr;
+  textSilent = false;
+  errorSink = nullptr;
+  waitingErrors.clear();
+}
+
 }  // namespace kavelin::support

@@ -45,4 +45,8 @@ void WriteRecordLine(std::string_view line);
 void CaptureOutput(std::string* sink);
 void CaptureErrors(std::string* sink);
 
+// Back to the state a run starts in: no sinks, not silent, no error line
+// waiting. For code that runs many runs in one process (the unit tests).
+void ResetOutput();
+
 }  // namespace kavelin::support

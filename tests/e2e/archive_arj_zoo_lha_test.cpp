@@ -545,6 +545,79 @@ TEST(ArchiveWholeOutput, SummaryAddsEveryKind) {
       << run.out;
 }
 
+// Archives without members, listed with -a, whole output. An empty ZIP (its
+// end record only) has no local header, and an empty tar (its closing zero
+// blocks only) starts with a zero byte: neither is an archive to the
+// signature table, so both stay unknown files and count as no archive. An
+// empty ZOO is an archive of 0 members: it counts as an archive, and not as
+// one with a single member.
+TEST(ArchiveWithoutMembers, WholeOutputInBothEditions) {
+  const std::string emptyZip = Bytes().Text("PK").Raw({5, 6}).Zeros(18).data;
+  const std::string emptyTar(10240, '\0');
+  struct Case {
+    std::string file;
+    std::string bytes;
+    int exitCode;
+    std::string german;   // behind the directory's name
+    std::string english;
+  };
+  const Case cases[] = {
+      {"empty.zip", emptyZip, 1,
+       "1 Datei - 22 Byte\r\n"
+       "empty   .zip -- Unbek.Dateiart: \"50 4B 05 06 00 00 00 00 00  " + Cp850("Länge:22\"\r\n") + kRule +
+           Cp850(" 1 Datei mit 22 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
+           " 1 Datei mit 22 Bytes in 1 Verzeichnis untersucht\r\n"
+           " Davon 1 unbekannte Dateien\r\n",
+       "1 File - 22 Byte\r\n"
+       "empty   .zip -- Unknown filetype: \"50 4B 05 06 00 00 00 00 00  Len:22\"\r\n" + kRule +
+           " 1 file with 22 bytes in 1 directory found\r\n"
+           " 1 file with 22 bytes in 1 directory scanned\r\n"
+           " There are 1 unknown Files\r\n"},
+      {"empty.tar", emptyTar, 1,
+       "1 Datei - 10,240 Byte\r\n"
+       "empty   .tar -- Unbek.Dateiart: \"00 00 00 00 00 00 00 00 00  " + Cp850("Länge:10240\"\r\n") +
+           kRule + Cp850(" 1 Datei mit 10,240 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
+           " 1 Datei mit 10,240 Bytes in 1 Verzeichnis untersucht\r\n"
+           " Davon 1 unbekannte Dateien\r\n",
+       "1 File - 10,240 Byte\r\n"
+       "empty   .tar -- Unknown filetype: \"00 00 00 00 00 00 00 00 00  Len:10240\"\r\n" + kRule +
+           " 1 file with 10,240 bytes in 1 directory found\r\n"
+           " 1 file with 10,240 bytes in 1 directory scanned\r\n"
+           " There are 1 unknown Files\r\n"},
+      {"empty.zoo", Zoo({}), 0,
+       "1 Datei - 98 Byte\r\n"
+       "empty   .zoo Archiv - ZOO -" + Member(kTotalsRule + "  0 Dateien  2.10 Archive.\r\n") + kRule +
+           Cp850(" 1 Datei mit 98 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
+           " 1 Datei mit 98 Bytes in 1 Verzeichnis untersucht\r\n",
+       "1 File - 98 Byte\r\n"
+       "empty   .zoo Archive - ZOO -" + Member(kTotalsRule + "  0 Files    2.10 Archive.\r\n") + kRule +
+           " 1 file with 98 bytes in 1 directory found\r\n"
+           " 1 file with 98 bytes in 1 directory scanned\r\n"},
+  };
+  for (const Case& c : cases) {
+    WholeRun run = RunBoth(c.file, c.bytes, {"-a"});
+    EXPECT_EQ(run.german.out, Opening(kGerman) + "\r\n*** " + run.dir + " *** " + c.german) << c.file;
+    EXPECT_EQ(run.german.exitCode, c.exitCode) << c.file;
+    EXPECT_EQ(run.english.out, Opening(kEnglish) + "\r\n*** " + run.dir + " *** " + c.english) << c.file;
+    EXPECT_EQ(run.english.exitCode, c.exitCode) << c.file;
+  }
+}
+
+// The empty ZOO's archive adds no packed bytes, so the summary's archive
+// lines come only with another archive: beside one of three members it is
+// the second archive, and neither holds a single member.
+TEST(ArchiveWithoutMembers, CountsAsAnArchiveButNotAsOneOfASingleMember) {
+  TempTree tree;
+  tree.Write("a.zoo", Zoo({}));
+  tree.Write("b.zoo", Zoo(kZooThree));
+  RunResult run = RunProgram(kGerman, {"-a", "*.zoo"}, tree.root);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(run.out.ends_with(" 2 Dateien mit 3,964 Bytes in 1 Verzeichnis untersucht\r\n" +
+                                Cp850(" 2 Archiv(e) - 72.0% 3 Dateien, Größe: 3,600 / 5,000\r\n") +
+                                " Insgesamt also 5,364 Byte (wenn Archive expandiert)\r\n\r\n"))
+      << run.out;
+}
+
 // A ZOO banner without the ZOO tag is no archive: the table goes on.
 TEST(ArchiveWholeOutput, ZooWithoutTagIsNoArchive) {
   WholeRun run = RunBoth("a.zoo", "ZOO 2.10 Archive.\x1A\0\0"sv, {});

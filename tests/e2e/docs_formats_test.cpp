@@ -390,8 +390,7 @@ std::vector<DocCase> AllCases() {
 
 TEST(DocumentFile, CutFilesEndCleanly) { ExpectCutCasesEndCleanly(AllCases()); }
 
-TEST(DocumentFile, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+KAVELIN_FUZZ_SEEDS(DocumentSeeds) {
   for (const DocCase& docCase : AllCases()) {
     WriteFuzzSeed("docs-" + docCase.name, kFuzzListStructure, docCase.bytes);
   }

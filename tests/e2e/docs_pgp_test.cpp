@@ -206,8 +206,7 @@ TEST(PgpFile, LongChainListing) {
             std::string::npos);
 }
 
-TEST(PgpFile, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+KAVELIN_FUZZ_SEEDS(PgpSeeds) {
   for (const DocCase& docCase : AllCases()) {
     WriteFuzzSeed("pgp-" + docCase.name, kFuzzListStructure, docCase.bytes);
   }

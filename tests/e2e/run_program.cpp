@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <pty.h>
 #include <termios.h>
 #include <spawn.h>
@@ -93,12 +94,12 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     close(errFds[0]);
     throw std::runtime_error("cannot start " + command[0]);
   }
-  HeldRun held{pid, outFds[0], errFds[0]};
+  HeldRun held{pid, outFds[0], errFds[0], launch.timeLimitSeconds, launch.outputCap, program};
   return held.Finish();
 }
 
 HeldRun StartHeld(const std::string& program, const std::vector<std::string>& args,
-                  const fs::path& cwd) {
+                  const fs::path& cwd, const Launch& launch) {
   int outFds[2];
   int errFds[2];
   if (pipe(outFds) != 0 || pipe(errFds) != 0) throw std::runtime_error("pipe");
@@ -122,6 +123,9 @@ HeldRun StartHeld(const std::string& program, const std::vector<std::string>& ar
   fs::path before = fs::current_path();
   fs::current_path(cwd);
   HeldRun run;
+  run.timeLimitSeconds = launch.timeLimitSeconds;
+  run.outputCap = launch.outputCap;
+  run.program = program;
   int spawned = posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
   fs::current_path(before);
   posix_spawn_file_actions_destroy(&actions);
@@ -174,9 +178,17 @@ std::string HeldRun::ReadUntil(std::string_view text) {
     if ((shown.substr(shown.size() - kept) + MaskRunDirectory(pending)).find(text) != std::string::npos) {
       break;
     }
+    pollfd readable{out, POLLIN, 0};
+    const int ready = poll(&readable, 1, MillisecondsLeft());
+    if (ready <= 0) {
+      if (ready == 0 && KilledForLimit()) break;
+      continue;
+    }
     ssize_t n = ::read(out, buffer, sizeof buffer);
     if (n <= 0) break;
     pending.append(buffer, static_cast<std::size_t>(n));
+    bytesRead += static_cast<std::size_t>(n);
+    if (KilledForLimit()) break;
   }
   return shown + MaskRunDirectory(pending);
 }
@@ -188,13 +200,14 @@ RunResult HeldRun::Finish() {
   std::string* sinks[2] = {&result.out, &result.err};
   int openCount = 2;
   char buffer[65536];
-  while (openCount > 0) {
-    if (poll(open, 2, -1) < 0) continue;
+  while (openCount > 0 && !KilledForLimit()) {
+    if (poll(open, 2, MillisecondsLeft()) <= 0) continue;
     for (int k = 0; k < 2; ++k) {
       if (open[k].fd < 0 || open[k].revents == 0) continue;
       ssize_t n = read(open[k].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[k]->append(buffer, static_cast<std::size_t>(n));
+        bytesRead += static_cast<std::size_t>(n);
       } else {
         close(open[k].fd);
         open[k].fd = -1;
@@ -202,12 +215,37 @@ RunResult HeldRun::Finish() {
       }
     }
   }
+  // A killed program's own children may still hold the pipes: not waited for.
+  for (pollfd& stream : open) {
+    if (stream.fd >= 0) close(stream.fd);
+  }
   result.out = MaskRunDirectory(result.out);
   result.err = MaskRunDirectory(result.err);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+int HeldRun::MillisecondsLeft() const {
+  const auto used = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  const auto left = std::chrono::seconds(timeLimitSeconds) - used;
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
+}
+
+bool HeldRun::KilledForLimit() {
+  if (killed) return true;
+  const bool tooMuch = bytesRead > outputCap;
+  if (!tooMuch && MillisecondsLeft() > 0) return false;
+  killed = true;
+  kill(pid, SIGKILL);
+  if (tooMuch) {
+    ADD_FAILURE() << program << " wrote more than " << outputCap << " bytes: killed";
+  } else {
+    ADD_FAILURE() << program << " ran longer than " << timeLimitSeconds << " seconds: killed";
+  }
+  return true;
 }
 
 std::vector<std::string> AsNobody() {

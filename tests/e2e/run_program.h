@@ -2,6 +2,7 @@
 // and runs of the built programs with their whole output captured.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -32,6 +33,13 @@ struct RunResult {
 // The text with every private directory's name so replaced.
 std::string MaskRunDirectory(std::string_view text);
 
+// A run that takes longer than its time limit or writes more than its
+// output cap (standard output and standard error together) is killed, and
+// the test fails saying so: a reader that loops cannot hold the tests or
+// grow them without end. Both are far beyond what any test needs.
+constexpr int kRunTimeLimitSeconds = 300;
+constexpr std::size_t kRunOutputCap = std::size_t{256} << 20;
+
 // How a run is started, where it differs from the plain one.
 struct Launch {
   std::string stdoutPath;            // standard output to this file instead of a pipe
@@ -42,6 +50,8 @@ struct Launch {
   std::string stdinPath;             // standard input from this file instead of /dev/null
   std::vector<std::string> environment;  // NAME=value added to the program's environment
                                          // (after LC_ALL: "LC_ALL=" unsets it)
+  int timeLimitSeconds = kRunTimeLimitSeconds;
+  std::size_t outputCap = kRunOutputCap;
 };
 
 // The environment a run gets: the test's own, with LC_ALL set as the launch
@@ -60,15 +70,27 @@ struct HeldRun {
   pid_t pid = -1;
   int out = -1;
   int err = -1;
+  int timeLimitSeconds = kRunTimeLimitSeconds;  // counted from the start
+  std::size_t outputCap = kRunOutputCap;
+  std::string program;  // for the message of a run that is killed
   // Reads standard output until the text has come (and returns all read).
   // Both are in the masked form.
   std::string ReadUntil(std::string_view text);
   // Reads the rest of both outputs and waits for the end of the run.
   RunResult Finish();
+
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::size_t bytesRead = 0;
+  // Milliseconds left for a poll, 0 once the time is up.
+  int MillisecondsLeft() const;
+  // Kills the program once it has run too long or written too much, and
+  // fails the test; true when it did.
+  bool KilledForLimit();
+  bool killed = false;
 };
 
 HeldRun StartHeld(const std::string& program, const std::vector<std::string>& args,
-                  const fs::path& cwd);
+                  const fs::path& cwd, const Launch& launch = {});
 
 // The wrapper that runs a program as the unprivileged user nobody, or an
 // empty list when that is impossible here.

@@ -512,9 +512,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, SignatureRow, ::testing::ValuesIn(SignatureRows()
                            return info.param.name;
                          });
 
-// Every row's file as a seed of the fuzzer, when seeds are wanted.
-TEST(SignatureTableRun, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+// Every row's file as a seed of the fuzzer.
+KAVELIN_FUZZ_SEEDS(SignatureRowSeeds) {
   for (const RowCase& row : SignatureRows()) WriteFuzzSeed("row-" + row.name, 0, row.bytes);
 }
 

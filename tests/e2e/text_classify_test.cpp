@@ -274,9 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, TextFile, ::testing::ValuesIn(FlagCases()), Case
 INSTANTIATE_TEST_SUITE_P(Blocks, TextFile, ::testing::ValuesIn(BlockCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Previews, TextFile, ::testing::ValuesIn(PreviewCases()), CaseName);
 
-// Every case as a seed of the fuzzer, when seeds are wanted.
-TEST(TextFile, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+// Every case as a seed of the fuzzer.
+KAVELIN_FUZZ_SEEDS(TextSeeds) {
   for (const auto& cases : {KindCases(), LanguageCases(), FlagCases(), BlockCases(), PreviewCases()}) {
     for (const TextCase& textCase : cases) {
       WriteFuzzSeed("text-" + textCase.name, 0, textCase.bytes);

@@ -647,8 +647,7 @@ TEST(TodayArchiveExtract, ShippedConfigurationUnpacksEveryKey) {
 
 // Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
 // 04h of the harness's first byte).
-TEST(TodayArchiveFile, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+KAVELIN_FUZZ_SEEDS(TodayArchiveSeeds) {
   for (const auto& c : ListerCases()) {
     WriteFuzzSeed("today-archive-" + c.name, 0x00, c.bytes);
     WriteFuzzSeed("today-archive-" + c.name + "-av", kFuzzVerbose | kFuzzListMembers, c.bytes);

@@ -235,10 +235,8 @@ TEST(TodayFolder, AllKnownWithTheirPlayTime) {
       << run.out;
 }
 
-// With KAVELIN_SEED_DIR set: the fixtures as seeds of the fuzzer, plain
-// and under -c.
-TEST(TodayFolder, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+// The fixtures as seeds of the fuzzer, plain and under -c.
+KAVELIN_FUZZ_SEEDS(TodayFolderSeeds) {
   for (const TodayCase& c : TodayCases()) {
     WriteFuzzSeed("today-" + c.fixture, 0, TodayFixture(c.fixture));
     WriteFuzzSeed("today-c-" + c.fixture, kFuzzListStructure, TodayFixture(c.fixture));

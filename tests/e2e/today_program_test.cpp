@@ -236,8 +236,7 @@ TEST(TodayProgramBounds, CutProgramsEndCleanly) {
 
 // Every case as a seed of the fuzzer, plain and with -a -v (bits 08h and
 // 04h of the harness's first byte).
-TEST(TodayProgramFile, WritesFuzzSeeds) {
-  if (FuzzSeedDirectory() == nullptr) GTEST_SKIP() << "KAVELIN_SEED_DIR not set";
+KAVELIN_FUZZ_SEEDS(TodayProgramSeeds) {
   for (const auto& c : ProgramCases()) {
     WriteFuzzSeed("today-program-" + c.name, 0x00, c.bytes);
     WriteFuzzSeed("today-program-" + c.name + "-av", kFuzzVerbose | kFuzzListMembers, c.bytes);
