@@ -11,18 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/end_signals.h"
 #include "platform/errors.h"
 #include "platform/process.h"
 
 namespace kavelin::platform {
 
 namespace {
-
-// The signals whose default action ends the program: the private directory
-// goes before they take their course.
-constexpr int kEndSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
-                               SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT,
-                               SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 constexpr std::size_t kPathRoom = 4096;
 
@@ -40,18 +35,7 @@ void OnEndSignal(int number, siginfo_t* info, void*) {
     directoryMade = 0;
     RemoveTreeFromSignal(signalPath);
   }
-  sigaction(number, &previous[number], nullptr);
-  // A fault raised by an instruction comes again when the handler returns;
-  // any other signal is raised anew, for what handled it before.
-  bool fault = (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE) &&
-               info != nullptr && info->si_code > 0;
-  if (!fault) {
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, number);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    raise(number);
-  }
+  PassSignalOn(number, info, previous[number]);
   errno = savedErrno;
 }
 

@@ -14,6 +14,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/end_signals.h"
+
 namespace kavelin::platform {
 
 namespace {
@@ -23,13 +25,6 @@ namespace {
 constexpr int kSequenceWaitMs = 15;
 // Longest key sequence consumed as one key.
 constexpr int kSequenceLimit = 32;
-
-// Signals whose default action ends the program (the real-time signals
-// too): the terminal is restored before they take their course.
-constexpr int kEndSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
-                               SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
-                               SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                               SIGIO,   SIGPWR,    SIGSYS};
 
 constexpr char kMarkerOn[] = "\0337\033[?7l\033[7m PAUSE \033[27m\033[?7h\0338";
 constexpr char kMarkerOff[] = "\0337\033[?7l       \033[?7h\0338";
@@ -120,16 +115,7 @@ void OnEndSignal(int number, siginfo_t* info, void*) {
   keyboard.wanted = 0;
   keyboard.resumeLater = 0;
   RestoreTerminal();
-  sigaction(number, &keyboard.previous[number], nullptr);
-  // A fault raised by an instruction comes again when the handler returns,
-  // and then meets the previous handling with its own details; any other
-  // signal is raised anew.
-  bool fault = (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE) &&
-               info != nullptr && info->si_code > 0;
-  if (!fault) {
-    UnblockSignal(number);
-    raise(number);
-  }
+  PassSignalOn(number, info, keyboard.previous[number]);
   errno = savedErrno;
 }
 
