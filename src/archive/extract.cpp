@@ -144,7 +144,7 @@ Limits ResolveLimits() {
   if (!fileName.empty()) {
     // A file that cannot be read is told once, where the unpacker's line is
     // looked for.
-    ReadConfigLines(fileName, false, [](const Text& line) {
+    ReadConfigLines(fileName, false, [&fileName](const Text& line) {
       std::string_view rest = TrimBlanks(line);
       if (!rest.starts_with("set") || rest.size() < 4 || !IsBlank(rest[3])) return false;
       rest = TrimBlanks(rest.substr(4));
@@ -157,7 +157,7 @@ Limits ResolveLimits() {
         if (support::ParseAmount(TrimBlanks(rest.substr(setting.name.size())), value)) {
           limits.*setting.value = value;
         } else {
-          support::WriteErrorLine(ConfigFileName() + ": wrong value: " + Text(TrimBlanks(line)));
+          support::WriteErrorLine(fileName + ": wrong value: " + Text(TrimBlanks(line)));
           run::errorReported = true;
         }
       }

@@ -30,7 +30,9 @@ void ExitProcess(int code) {
   std::exit(code);
 }
 
-std::string ProgramDirectory() {
+namespace {
+
+std::string FindProgramDirectory() {
   std::string path;
   std::vector<char> buffer(4096);
   for (;;) {
@@ -59,6 +61,15 @@ std::string ProgramDirectory() {
   if (path.empty() || path[0] != '/' || slash == std::string::npos) return std::string();
   // The root keeps no "/" of its own: ProgramDirectory() + "/name".
   return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ProgramDirectory() {
+  // The program file does not move while it runs: asked once, not for
+  // every archive.
+  static const std::string directory = FindProgramDirectory();
+  return directory;
 }
 
 std::string EnvironmentText(const char* name) {
