@@ -6,7 +6,7 @@
 #include "app/options.h"
 #include "app/statistics.h"
 #include "app/walk.h"
-#include "ident/json_record.h"
+#include "print/json_record.h"
 #include "platform/console.h"
 #include "platform/directory.h"
 #include "platform/terminal.h"
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   if (form.help) app::ShowLinuxHelp();
   if (form.version) app::ShowVersion();
   app::WarnIneffectiveOptions(argc, argv);
-  if (form.json) ident::StartJsonLines();
+  if (form.json) print::StartJsonLines();
   app::WriteBanner();
   if (argc < 2) app::ShowHelp(0);
 
@@ -46,9 +46,6 @@ int main(int argc, char** argv) {
   // Standard input that holds names is no keyboard.
   if (!form.namesFromInput) platform::KeyboardStart();
   run::InstallPollHook(app::PollAbortKey);
-  run::InstallWalkHook([](std::string_view pattern, std::string_view prefix) {
-    app::WalkTree(pattern, prefix);
-  });
   support::WriteLine();
 
   // Every argument is read; "--" ends the options, so that a file named

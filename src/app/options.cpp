@@ -243,15 +243,15 @@ namespace {
 // with an optional K, M, G or T (powers of 1024). 0 turns a bound off.
 struct LimitOption {
   std::string_view name;
-  std::int64_t run::ExtractLimits::*field;
+  std::int64_t model::ExtractLimits::*field;
 };
 constexpr LimitOption kLimitOptions[] = {
-    {"--time-limit", &run::ExtractLimits::timeSeconds},
-    {"--file-size-limit", &run::ExtractLimits::fileBytes},
-    {"--extract-bytes-limit", &run::ExtractLimits::totalBytes},
-    {"--extract-files-limit", &run::ExtractLimits::totalFiles},
-    {"--unpacker-runs-limit", &run::ExtractLimits::runs},
-    {"--free-space-reserve", &run::ExtractLimits::reserveBytes},
+    {"--time-limit", &model::ExtractLimits::timeSeconds},
+    {"--file-size-limit", &model::ExtractLimits::fileBytes},
+    {"--extract-bytes-limit", &model::ExtractLimits::totalBytes},
+    {"--extract-files-limit", &model::ExtractLimits::totalFiles},
+    {"--unpacker-runs-limit", &model::ExtractLimits::runs},
+    {"--free-space-reserve", &model::ExtractLimits::reserveBytes},
 };
 
 }  // namespace

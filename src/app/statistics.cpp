@@ -7,7 +7,7 @@
 #include "app/options.h"
 #include "app/walk.h"
 #include "archive/extract.h"
-#include "ident/json_record.h"
+#include "print/json_record.h"
 #include "platform/directory.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
@@ -124,7 +124,7 @@ int RunSummary(int exitCode) {
   } else if (exitCode == kExitNormal && counters.unknownFiles > 0) {
     exitCode = kExitUnknownFiles;
   }
-  if (summary) ident::JsonTotals(counters, exitCode, aborted);
+  if (summary) print::JsonTotals(counters, exitCode, aborted);
   return exitCode;
 }
 

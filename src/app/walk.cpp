@@ -9,8 +9,11 @@
 #include "app/keyboard.h"
 #include "app/options.h"
 #include "app/statistics.h"
+#include "archive/extract.h"
 #include "ident/examine_file.h"
 #include "platform/name_list.h"
+#include "print/json_record.h"
+#include "print/text_line.h"
 #include "run/run_state.h"
 #include "support/error_text.h"
 #include "support/io_error.h"
@@ -514,6 +517,52 @@ namespace {
 
 // ScanDirectory for the current directory, whose path is known; the listing
 // is read here unless the caller has read it.
+// The byte and member counts stop at 2^61 either way: sizes stated by
+// archives (up to 2^64 in ZIP64, xz, zstd) would otherwise overflow them,
+// and the summary adds and subtracts them once more.
+constexpr std::int64_t kCounterLimit = std::int64_t{1} << 61;
+
+void AddBounded(std::int64_t& counter, std::int64_t value) {
+  const std::int64_t bounded = std::clamp(value, -kCounterLimit, kCounterLimit);
+  counter = std::clamp(counter + bounded, -kCounterLimit, kCounterLimit);
+}
+
+void AddTotals(const model::Report& report) {
+  const model::Totals& totals = report.totals;
+  if (totals.unknown) ++counters.unknownFiles;
+  counters.playTime += totals.playTime;
+  counters.archiveCount += totals.archives;
+  counters.singleFileArchives += totals.singleMemberArchives;
+  AddBounded(counters.archiveMembers, totals.archiveMembers);
+  AddBounded(counters.archivePackedBytes, totals.archivePackedBytes);
+  AddBounded(counters.archiveUnpackedBytes, totals.archiveUnpackedBytes);
+  if (report.failed) run::errorReported = true;
+}
+
+// One file of the current directory: examined, its line shown, the
+// unpacking its report asks for done where the line shows it, its record
+// written.
+void ExamineAndShow(const Text& dir, std::string_view name, std::string_view ext,
+                    const model::DirEntry& entry) {
+  model::Report report = ident::Examine(entry, dir, runOptions);
+  AddTotals(report);
+  print::WriteNameColumn(name, ext, entry.size, runOptions);
+  print::WriteReport(report, runOptions, [&](model::Report& unpacked) {
+    archive::UnpackArchive(unpacked, dir, entry.name, runOptions,
+                           [](std::string_view pattern, std::string_view prefix) {
+                             WalkTree(pattern, prefix);
+                           });
+  });
+  if (print::JsonLinesOn()) {
+    const Text walkPath = dir + entry.name;
+    print::FileRecord record;
+    record.path = entry.shownPath.empty() ? std::string_view(walkPath) : std::string_view(entry.shownPath);
+    if (!entry.shownPath.empty()) record.unpackedPath = walkPath;
+    record.size = entry.size;
+    print::WriteFileRecord(record, report, runOptions);
+  }
+}
+
 void ScanListed(const FileSelection& selection, std::string_view prefix, const Text& path,
                 DirectoryListing& listing) {
   PollAbortKey();
@@ -570,7 +619,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
         Write("/");
       }
       ReadHeadsAhead(list);
-      ident::DirEntry dirEntry;
+      model::DirEntry dirEntry;
       dirEntry.name = entry.name;
       dirEntry.size = entry.size;
       if (!unpackedTrees.empty()) {
@@ -580,7 +629,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
           dirEntry.linkTarget = platform::LinkTarget(entry.name);
         }
       }
-      dirEntry.fd = entry.fd;  // ExamineFile reads through it and closes it
+      dirEntry.fd = entry.fd;  // the examination reads through it and closes it
       entry.fd = -1;
       // Not through a link, a file with a size is a regular file.
       dirEntry.regularFile = !entry.viaLink && entry.size > 0;
@@ -588,7 +637,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
       // the entry was listed.
       const std::string_view fileName =
           std::string_view(entry.name).substr(0, entry.name.size() - entry.extLength);
-      ident::ExamineFile(dir, fileName, ExtensionOf(entry), dirEntry);
+      ExamineAndShow(dir, fileName, ExtensionOf(entry), dirEntry);
     }
     DirListNext(list);
   }

@@ -50,19 +50,19 @@ using Block = std::array<unsigned char, kHeaderSize>;
 
 // Reads the header at offset into the zeroed block. False when the read
 // left an error, which then stands in the file's error field.
-bool ReadHeader(ident::FileContext& info, std::int64_t offset, Block& block) {
+bool ReadHeader(model::FileContext& info, std::int64_t offset, Block& block) {
   block.fill(0);
   support::ReadAt(info.file, offset, block.data(), kHeaderSize);
-  return support::NoteIoError(info, "") == 0;
+  return info.NoteIoError("") == 0;
 }
 
 }  // namespace
 
-bool ListArc(ident::FileContext& info) {
+bool ListArc(model::FileContext& info) {
   Block block;
   if (!ReadHeader(info, 0, block)) return false;
   if (block[kMethod] != kCrunched && block[kMethod] != kSquashed) return false;
-  if (!ArchiveKind(kKind)) return true;
+  if (!ArchiveKind(info, kKind)) return true;
 
   const std::int64_t fileSize = info.entry.size;
   std::int64_t offset = 0;
@@ -76,15 +76,15 @@ bool ListArc(ident::FileContext& info) {
     ++members;
     packedSum += packed;
     unpackedSum += unpacked;
-    if (run::runOptions.listMembers) {
+    if (info.options.listMembers) {
       // The name's 13 bytes are the positions 0 to 12 of the field.
-      MemberLine(support::BufferText(block.data() + kName, kNameField - 1), packed, unpacked);
+      MemberLine(info, support::BufferText(block.data() + kName, kNameField - 1), packed, unpacked);
     }
     offset += std::int64_t{kHeaderSize} + packed;
   } while (offset < fileSize);
 
-  ArchiveTotals(members, packedSum, unpackedSum);
-  ExtractArchive(info, kConfigKey);
+  ArchiveTotals(info, members, packedSum, unpackedSum);
+  info.RequestUnpack(kConfigKey);
   return true;
 }
 

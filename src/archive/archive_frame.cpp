@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "ident/json_record.h"
-#include "run/run_state.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -13,55 +10,34 @@ namespace kavelin::archive {
 
 namespace {
 
-using support::Write;
-
-constexpr int kSizeWidth = 13;
+constexpr std::string_view kTotalsRule = "    ---------------------------------------------------";
 constexpr int kRatioWidth = 5;
 constexpr int kCountWidth = 3;
-constexpr std::string_view kTotalsRule = "    ---------------------------------------------------";
 
 double Ratio(std::int64_t packed, std::int64_t unpacked) {
   return static_cast<double>(packed) * 100.0 / static_cast<double>(unpacked);
 }
 
-// The byte and member counters stop at 2^61 either way: sizes stated by
+// The byte and member counts stop at 2^61 either way: sizes stated by
 // archives (up to 2^64 in ZIP64, xz, zstd) would otherwise overflow them,
 // and the summary adds and subtracts them once more.
 constexpr std::int64_t kCounterLimit = std::int64_t{1} << 61;
 
-void AddBounded(std::int64_t& counter, std::int64_t value) {
-  const std::int64_t bounded = std::clamp(value, -kCounterLimit, kCounterLimit);
-  counter = std::clamp(counter + bounded, -kCounterLimit, kCounterLimit);
-}
+std::int64_t Bounded(std::int64_t value) { return std::clamp(value, -kCounterLimit, kCounterLimit); }
 
 support::Text CountText(std::int64_t members) {
   if (members == 1) return support::Text(texts::ArchiveOneMember);
   return support::GroupedNumberPadded(members, kCountWidth) + support::Text(texts::ArchiveMembers);
 }
 
-// The line itself, also for the totals under -a.
-void WriteMemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked) {
-  support::WriteLine();
-  Write(support::GroupedNumberPadded(packed, kSizeWidth));
-  Write(" / ");
-  Write(support::GroupedNumberPadded(unpacked, kSizeWidth));
-  Write("   ");
-  if (unpacked != 0) {
-    Write(support::RealText(Ratio(packed, unpacked), kRatioWidth, 1));
-    Write("%   ");
-  } else {
-    Write("         ");
-  }
-  Write(name);
-}
-
-void RecordMember(std::string_view name, std::int64_t packed, std::int64_t unpacked,
-                  KnownSizes known) {
-  std::optional<std::int64_t> packedSize;
-  std::optional<std::int64_t> unpackedSize;
-  if (known == KnownSizes::kBoth) packedSize = packed;
-  if (known != KnownSizes::kNone) unpackedSize = unpacked;
-  ident::JsonMember(name, packedSize, unpackedSize);
+void RecordMember(FileContext& info, std::string_view name, std::int64_t packed,
+                  std::int64_t unpacked, KnownSizes known) {
+  if (!info.options.listMembers) return;
+  model::Member member;
+  member.name = name;
+  if (known == KnownSizes::kBoth) member.packed = packed;
+  if (known != KnownSizes::kNone) member.unpacked = unpacked;
+  info.report.members.push_back(std::move(member));
 }
 
 }  // namespace
@@ -70,56 +46,57 @@ bool MemberFilterMatches(std::string_view filter, std::string_view upperName) {
   return filter.empty() || upperName.find(filter) != std::string_view::npos;
 }
 
-void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked,
-                KnownSizes known) {
-  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
-  RecordMember(name, packed, unpacked, known);
-  WriteMemberLine(name, packed, unpacked);
+void MemberLine(FileContext& info, std::string_view name, std::int64_t packed,
+                std::int64_t unpacked, KnownSizes known) {
+  if (!MemberFilterMatches(info.options.memberFilter, support::UpperText(name))) return;
+  RecordMember(info, name, packed, unpacked, known);
+  info.WriteMemberLine(name, packed, unpacked);
 }
 
-void MemberRecord(std::string_view name, std::int64_t packed, std::int64_t unpacked,
-                  KnownSizes known) {
-  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
-  RecordMember(name, packed, unpacked, known);
+void MemberRecord(FileContext& info, std::string_view name, std::int64_t packed,
+                  std::int64_t unpacked, KnownSizes known) {
+  if (!MemberFilterMatches(info.options.memberFilter, support::UpperText(name))) return;
+  RecordMember(info, name, packed, unpacked, known);
 }
 
-void ArchiveTotals(std::int64_t members, std::int64_t packed, std::int64_t unpacked) {
-  run::RunCounters& counters = run::counters;
-  ++counters.archiveCount;
-  AddBounded(counters.archiveMembers, members);
-  if (members == 1) ++counters.singleFileArchives;
-  AddBounded(counters.archivePackedBytes, packed);
-  AddBounded(counters.archiveUnpackedBytes, unpacked);
+void ArchiveTotals(FileContext& info, std::int64_t members, std::int64_t packed,
+                   std::int64_t unpacked) {
+  model::Totals& totals = info.report.totals;
+  ++totals.archives;
+  totals.archiveMembers = Bounded(totals.archiveMembers + Bounded(members));
+  if (members == 1) ++totals.singleMemberArchives;
+  totals.archivePackedBytes = Bounded(totals.archivePackedBytes + Bounded(packed));
+  totals.archiveUnpackedBytes = Bounded(totals.archiveUnpackedBytes + Bounded(unpacked));
 
   support::Text count = CountText(members);
-  bool listing = run::runOptions.listMembers;
+  const bool listing = info.options.listMembers;
   if (listing) {
-    support::WriteLine();
-    Write(kTotalsRule);
+    info.WriteLine();
+    info.Write(kTotalsRule);
   }
   if (unpacked > 0) {
     if (listing) {
       // The totals pass the member filter like a member (no record).
-      if (MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(count))) {
-        WriteMemberLine(count, packed, unpacked);
+      if (MemberFilterMatches(info.options.memberFilter, support::UpperText(count))) {
+        info.WriteMemberLine(count, packed, unpacked);
       }
     } else {
-      Write(count);
-      Write(support::RealText(Ratio(packed, unpacked), kRatioWidth, 1));
-      Write(texts::ArchiveSizes);
-      Write(support::GroupedNumber(packed));
-      Write(" / ");
-      Write(support::GroupedNumber(unpacked));
+      info.Write(count);
+      info.Write(support::RealText(Ratio(packed, unpacked), kRatioWidth, 1));
+      info.Write(texts::ArchiveSizes);
+      info.Write(support::GroupedNumber(packed));
+      info.Write(" / ");
+      info.Write(support::GroupedNumber(unpacked));
     }
   } else {
-    Write(count);
+    info.Write(count);
   }
 }
 
-bool ArchiveKind(std::string_view kind) {
-  Write(texts::CatArchiveWord);
-  Write(kind);
-  return run::runOptions.fullInfo;
+bool ArchiveKind(FileContext& info, std::string_view kind) {
+  info.WriteWord(model::Category::Archive, texts::CatArchiveWord);
+  info.Write(kind);
+  return info.options.fullInfo;
 }
 
 }  // namespace kavelin::archive

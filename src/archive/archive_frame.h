@@ -3,8 +3,8 @@
 //
 // A lister appends " Archiv" and its kind text to the result line, stops
 // there under -b, walks the members in stored order (MemberLine for each
-// while -a is on), calls ArchiveTotals once and hands the file to
-// ExtractArchive.
+// while -a is on), calls ArchiveTotals once and asks for the unpacking
+// (RequestUnpack).
 //
 // Member sizes are stored as unsigned 32-bit values and summed in 64 bits,
 // so members of 2 GiB and more print their true size.
@@ -13,7 +13,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/file_context.h"
+
 namespace kavelin::archive {
+
+using model::FileContext;
 
 // True when the filter is empty or occurs in the upper-cased name.
 bool MemberFilterMatches(std::string_view filter, std::string_view upperName);
@@ -24,19 +28,19 @@ enum class KnownSizes { kBoth, kUnpackedOnly, kNone };
 
 // One member line: packed and unpacked size in 13 columns, the ratio in 5,
 // then the name as stored. Nothing when the -a filter does not match.
-void MemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+void MemberLine(FileContext& info, std::string_view name, std::int64_t packed, std::int64_t unpacked,
                 KnownSizes known = KnownSizes::kBoth);
 
 // The member for the record of --json alone, where a lister writes a
 // member line of its own form. Nothing when the -a filter does not match.
-void MemberRecord(std::string_view name, std::int64_t packed, std::int64_t unpacked,
+void MemberRecord(FileContext& info, std::string_view name, std::int64_t packed, std::int64_t unpacked,
                   KnownSizes known);
 
-// Adds the archive to the run counters and prints its totals, on the result
+// Adds the archive to the file's totals and shows them, on the result
 // line or, with -a, on a line of their own below a rule.
-void ArchiveTotals(std::int64_t members, std::int64_t packed, std::int64_t unpacked);
+void ArchiveTotals(FileContext& info, std::int64_t members, std::int64_t packed, std::int64_t unpacked);
 
 // Writes " Archiv" and the kind text; false under -b, where a lister stops.
-bool ArchiveKind(std::string_view kind);
+bool ArchiveKind(FileContext& info, std::string_view kind);
 
 }  // namespace kavelin::archive

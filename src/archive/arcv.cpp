@@ -27,16 +27,16 @@ constexpr std::int64_t kPackedSize = 17;
 
 }  // namespace
 
-void ListArcv(ident::FileContext& info) {
-  ArchiveKind(" - ARCV ");
+void ListArcv(model::FileContext& info) {
+  ArchiveKind(info, " - ARCV ");
   const std::int64_t skip = support::ReadByteAt(info.file, kFieldLength);
   const std::uint32_t unpacked = support::ReadLongAt(info.file, skip + kUnpackedSize);
   const std::uint32_t packed = support::ReadLongAt(info.file, skip + kPackedSize);
   // Sizes beyond the end of the file: the read error stands on the result
   // line, and the archive gets no totals.
-  if (support::IoErrorPending()) return;
-  ArchiveTotals(1, packed, unpacked);
-  ExtractArchive(info, "xxxx");
+  if (support::IoErrorPending(info.file)) return;
+  ArchiveTotals(info, 1, packed, unpacked);
+  info.RequestUnpack("xxxx");
 }
 
 }  // namespace kavelin::archive

@@ -72,11 +72,11 @@ constexpr std::array<std::string_view, 10> kHostNames = {
 
 }  // namespace
 
-void ListArj(ident::FileContext& info, std::int64_t base) {
+void ListArj(model::FileContext& info, std::int64_t base) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
 
-  if (!ArchiveKind(base != 0 ? " - ARJ - SFX -" : " - ARJ -")) return;
+  if (!ArchiveKind(info, base != 0 ? " - ARJ - SFX -" : " - ARJ -")) return;
 
   unsigned char main[kMainHeaderRead] = {};
   support::ReadAt(file, base, main, kMainHeaderRead);
@@ -113,9 +113,9 @@ void ListArj(ident::FileContext& info, std::int64_t base) {
     }
     const std::int64_t packed = Le32(header + kMemberPacked);
     const std::int64_t unpacked = Le32(header + kMemberUnpacked);
-    if (run::runOptions.listMembers) {
+    if (info.options.listMembers) {
       const std::int64_t name = position + kIdAndSize + header[kMemberFixedSize];
-      MemberLine(support::ReadZStringAt(file, name), packed, unpacked);
+      MemberLine(info, support::ReadZStringAt(file, name), packed, unpacked);
     }
     packedSum += packed;
     unpackedSum += unpacked;
@@ -126,7 +126,7 @@ void ListArj(ident::FileContext& info, std::int64_t base) {
     if (host < kHostSystems) hosts[host] = true;
   }
 
-  ArchiveTotals(count, packedSum, unpackedSum);
+  ArchiveTotals(info, count, packedSum, unpackedSum);
 
   if ((main[kMainFlags] & kMainVolumeFlag) != 0) {
     support::Write(continued ? " x. von n " : " 1. von n ");
@@ -137,7 +137,7 @@ void ListArj(ident::FileContext& info, std::int64_t base) {
     if (hosts[host]) support::Write(kHostNames[host]);
   }
 
-  ExtractArchive(info, "arj");
+  info.RequestUnpack("arj");
 }
 
 }  // namespace kavelin::archive

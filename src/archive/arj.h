@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
@@ -12,6 +12,6 @@ namespace kavelin::archive {
 // (which adds " SFX -" to the kind text). Always reports the file as ARJ;
 // a damaged member chain only ends the walk early (a first member header
 // that is damaged gives 0 members).
-void ListArj(ident::FileContext& info, std::int64_t base);
+void ListArj(model::FileContext& info, std::int64_t base);
 
 }  // namespace kavelin::archive

@@ -41,9 +41,9 @@ constexpr std::string_view kUnknownVariant = " ?(unbek.Variante)";
 
 }  // namespace
 
-void ListBundle(ident::FileContext& info) {
-  if (!ArchiveKind(" - OS/2 Bundle - ")) return;
-  const bool listing = run::runOptions.listMembers;
+void ListBundle(model::FileContext& info) {
+  if (!ArchiveKind(info, " - OS/2 Bundle - ")) return;
+  const bool listing = info.options.listMembers;
   // The member lines begin with their own line end: an empty line follows.
   if (listing) support::WriteLine();
 
@@ -66,19 +66,19 @@ void ListBundle(ident::FileContext& info) {
       name = kUnknownVariant;
     }
     const std::uint32_t unpacked = support::Le32(header + kUnpackedSize);
-    if (listing) MemberLine(name, 0, unpacked, KnownSizes::kUnpackedOnly);
+    if (listing) MemberLine(info, name, 0, unpacked, KnownSizes::kUnpackedOnly);
     unpackedSum += unpacked;
     ++count;
     const std::int64_t next = support::Le32(header + kNextHeader);
-    if (support::TakeIoError() != 0) break;
+    if (support::TakeIoError(info.file) != 0) break;
     // 0 closes the chain; a link back to this header or an earlier one
     // would repeat the walk for ever.
     if (next <= position) break;
     position = next;
   }
 
-  ArchiveTotals(count, fileSize - kHeaderSize * count, unpackedSum);
-  ExtractArchive(info, key);
+  ArchiveTotals(info, count, fileSize - kHeaderSize * count, unpackedSum);
+  info.RequestUnpack(key);
 }
 
 }  // namespace kavelin::archive

@@ -1,11 +1,11 @@
 // OS/2 bundles: the packed files of OS/2 installation disks.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
 // Lists the members of a file that begins with A5h 96h.
-void ListBundle(ident::FileContext& info);
+void ListBundle(model::FileContext& info);
 
 }  // namespace kavelin::archive

@@ -31,7 +31,7 @@ constexpr std::string_view kEndMark = "\x17\x72\x45\x38\x50\x90"sv;
 
 }  // namespace
 
-bool ListBzip2(ident::FileContext& info) {
+bool ListBzip2(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   const unsigned char level = header[kBlockSize];
@@ -44,7 +44,7 @@ bool ListBzip2(ident::FileContext& info) {
   kind += static_cast<char>(level);
   kind += "00k";
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   ListCompressedStream(info, 0, kConfigKey);
   return true;
 }

@@ -60,22 +60,22 @@ bool ReadEntryName(support::File& file, std::int64_t offset, std::int64_t fileSi
   return true;
 }
 
-void CabinetMemberLine(const support::Text& name, std::uint32_t unpacked) {
-  if (!MemberFilterMatches(run::runOptions.memberFilter, support::UpperText(name))) return;
-  MemberRecord(name, 0, unpacked, KnownSizes::kUnpackedOnly);
-  support::WriteLine();
-  support::Write("   ");
-  support::WriteWidth(name, kNameWidth);
-  support::Write(" ");
-  support::WriteWidth(support::IntText(unpacked), kSizeWidth);
+void CabinetMemberLine(model::FileContext& info, const support::Text& name, std::uint32_t unpacked) {
+  if (!MemberFilterMatches(info.options.memberFilter, support::UpperText(name))) return;
+  MemberRecord(info, name, 0, unpacked, KnownSizes::kUnpackedOnly);
+  info.WriteLine();
+  info.Write("   ");
+  info.WriteWidth(name, kNameWidth);
+  info.Write(" ");
+  info.WriteWidth(support::IntText(unpacked), kSizeWidth);
 }
 
 }  // namespace
 
-void ListCabinet(ident::FileContext& info) {
+void ListCabinet(model::FileContext& info) {
   unsigned char header[kHeaderRead] = {};
   support::ReadAt(info.file, 0, header, kHeaderRead);
-  if (!ArchiveKind(" - MS-Cabinet")) return;
+  if (!ArchiveKind(info, " - MS-Cabinet")) return;
 
   const std::int64_t fileSize = info.entry.size;
   const int announced = support::Le16(header + kEntryCount);
@@ -94,12 +94,12 @@ void ListCabinet(ident::FileContext& info) {
     const std::uint32_t unpacked = support::Le32(entry + kEntryUnpackedSize);
     unpackedSum += unpacked;
     ++count;
-    if (run::runOptions.listMembers) CabinetMemberLine(name, unpacked);
+    if (info.options.listMembers) CabinetMemberLine(info, name, unpacked);
     position = next;
   }
 
-  ArchiveTotals(count, std::max<std::int64_t>(fileSize - position, 0), unpackedSum);
-  ExtractArchive(info, "mscf");
+  ArchiveTotals(info, count, std::max<std::int64_t>(fileSize - position, 0), unpackedSum);
+  info.RequestUnpack("mscf");
 }
 
 }  // namespace kavelin::archive

@@ -51,11 +51,11 @@ std::int64_t SizeFieldValue(const unsigned char* field) {
 
 }  // namespace
 
-void ListCoffLibrary(ident::FileContext& info, std::int64_t start) {
+void ListCoffLibrary(model::FileContext& info, std::int64_t start) {
   support::Text kind(" - ");
   kind += texts::CatDevelopmentWord;
   kind += "Library (COFF) -";
-  if (!ArchiveKind(kind)) return;
+  if (!ArchiveKind(info, kind)) return;
 
   const std::int64_t fileSize = info.entry.size;
   std::int64_t count = 0;
@@ -72,14 +72,14 @@ void ListCoffLibrary(ident::FileContext& info, std::int64_t start) {
     const std::int64_t size = SizeFieldValue(header + kSizeField);
     if (size > fileSize - position - kHeaderSize) break;
     ++count;
-    if (run::runOptions.listMembers) {
-      MemberLine(support::BytesText(header, kNameField), size, size);
+    if (info.options.listMembers) {
+      MemberLine(info, support::BytesText(header, kNameField), size, size);
     }
     sizeSum += size;
     position += kHeaderSize + size;
-    if (support::TakeIoError() != 0) break;
+    if (support::TakeIoError(info.file) != 0) break;
   }
-  ArchiveTotals(count, sizeSum, sizeSum);
+  ArchiveTotals(info, count, sizeSum, sizeSum);
 }
 
 }  // namespace kavelin::archive

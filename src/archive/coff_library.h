@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
 // Lists the members of a library whose first member header is at start
 // (8, behind the "!<arch>" line). Libraries are not unpacked.
-void ListCoffLibrary(ident::FileContext& info, std::int64_t start);
+void ListCoffLibrary(model::FileContext& info, std::int64_t start);
 
 }  // namespace kavelin::archive

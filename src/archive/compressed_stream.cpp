@@ -7,16 +7,16 @@
 
 namespace kavelin::archive {
 
-void ListCompressedStream(ident::FileContext& info, std::int64_t unpacked,
+void ListCompressedStream(model::FileContext& info, std::int64_t unpacked,
                           std::string_view configKey) {
   const std::int64_t packed = info.entry.size;
-  if (run::runOptions.listMembers) {
+  if (info.options.listMembers) {
     const MemberWalk walk = WalkMembers(info, MemberSource::CompressedStream, false);
     if (walk.end != WalkEnd::SingleStream) return FinishMemberWalk(info, walk, configKey);
-    MemberLine("", packed, unpacked);
+    MemberLine(info, "", packed, unpacked);
   }
-  ArchiveTotals(1, packed, unpacked);
-  ExtractArchive(info, configKey);
+  ArchiveTotals(info, 1, packed, unpacked);
+  info.RequestUnpack(configKey);
 }
 
 }  // namespace kavelin::archive

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
@@ -14,7 +14,7 @@ namespace kavelin::archive {
 // the totals. With -a a tar or cpio archive inside is listed member by
 // member through libarchive (bounded); any other content is the one member,
 // without a name, as a GZip file without a stored name shows it.
-void ListCompressedStream(ident::FileContext& info, std::int64_t unpacked,
+void ListCompressedStream(model::FileContext& info, std::int64_t unpacked,
                           std::string_view configKey);
 
 }  // namespace kavelin::archive

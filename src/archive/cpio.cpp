@@ -134,7 +134,7 @@ std::string_view CpioForm(support::File& file, std::int64_t fileSize, const unsi
 
 }  // namespace
 
-bool ListCpio(ident::FileContext& info) {
+bool ListCpio(model::FileContext& info) {
   std::array<unsigned char, kNewHeaderSize> header{};
   const int got = support::ReadAt(info.file, 0, header.data(), kNewHeaderSize);
   const std::string_view form = CpioForm(info.file, info.entry.size, header.data(), got);
@@ -142,7 +142,7 @@ bool ListCpio(ident::FileContext& info) {
   support::Text kind(texts::KindCpio);
   kind += form;
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   if ((form == "newc" || form == "crc") && !NewHeadersHold(info.file, info.entry.size)) {
     FinishMemberWalk(info, MemberWalk{WalkEnd::Damaged}, kConfigKey);
     return true;

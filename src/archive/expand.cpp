@@ -63,26 +63,26 @@ void WriteHexBytes(const unsigned char* header, int first, int count, int got) {
 // One packed member: its unpacked size is read from the header. A header cut
 // before that field leaves the read error for the result line, and the file
 // gets no totals.
-void ExpandTotals(ident::FileContext& info, std::int64_t sizeField, std::string_view key) {
+void ExpandTotals(model::FileContext& info, std::int64_t sizeField, std::string_view key) {
   const std::uint32_t unpacked = support::ReadLongAt(info.file, sizeField);
-  if (support::IoErrorPending()) return;
-  ArchiveTotals(1, std::max<std::int64_t>(info.entry.size - kPackedStart, 0), unpacked);
-  ExtractArchive(info, key);
+  if (support::IoErrorPending(info.file)) return;
+  ArchiveTotals(info, 1, std::max<std::int64_t>(info.entry.size - kPackedStart, 0), unpacked);
+  info.RequestUnpack(key);
 }
 
 }  // namespace
 
-void ListExpandFile(ident::FileContext& info) {
+void ListExpandFile(model::FileContext& info) {
   unsigned char header[kHeaderRead] = {};
   const int got = support::ReadAt(info.file, 0, header, kHeaderRead);
   if (support::MatchText(header, kSzdd)) {
-    ArchiveKind(" - MS Expand(sz) ");
+    ArchiveKind(info, " - MS Expand(sz) ");
     ExpandTotals(info, kSzddUnpackedSize, "szdd");
   } else if (support::MatchText(header, kSzOld)) {
-    ArchiveKind(" - MS Expand(SZ) ");
+    ArchiveKind(info, " - MS Expand(SZ) ");
     ExpandTotals(info, kSzOldUnpackedSize, "xxxx");
   } else if (support::MatchText(header, kKwaj)) {
-    ArchiveKind(" - MS Expand(KW) ");
+    ArchiveKind(info, " - MS Expand(KW) ");
     WriteHexBytes(header, kKwajShownFirst, kKwajShownCount, got);
   } else {
     WriteHexBytes(header, 0, kUnknownShownCount, got);

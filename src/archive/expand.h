@@ -2,12 +2,12 @@
 // KWAJ).
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
 // Reports a file that begins with "SZ" or "KWAJ". An "SZ" file of neither
 // known form gets only a hexadecimal dump of its first bytes.
-void ListExpandFile(ident::FileContext& info);
+void ListExpandFile(model::FileContext& info);
 
 }  // namespace kavelin::archive

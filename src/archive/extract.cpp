@@ -123,22 +123,22 @@ bool ReadConfigLines(const std::string& fileName, bool reportFailure, Take take)
 
 // The settings lines of Kavelin.cfg ("set NAME VALUE") for the bounds the
 // command line left open; read once, at the first archive.
-Limits ResolveLimits() {
+Limits ResolveLimits(const model::Options& options) {
   Limits& limits = resolvedLimits;
   if (limitsResolved) return limits;
   limitsResolved = true;
   struct Setting {
     std::string_view name;
-    std::int64_t run::ExtractLimits::*given;
+    std::int64_t model::ExtractLimits::*given;
     std::int64_t Limits::*value;
   };
   static constexpr Setting kSettings[] = {
-      {"time-limit", &run::ExtractLimits::timeSeconds, &Limits::timeSeconds},
-      {"file-size-limit", &run::ExtractLimits::fileBytes, &Limits::fileBytes},
-      {"extract-bytes-limit", &run::ExtractLimits::totalBytes, &Limits::totalBytes},
-      {"extract-files-limit", &run::ExtractLimits::totalFiles, &Limits::totalFiles},
-      {"unpacker-runs-limit", &run::ExtractLimits::runs, &Limits::runs},
-      {"free-space-reserve", &run::ExtractLimits::reserveBytes, &Limits::reserveBytes},
+      {"time-limit", &model::ExtractLimits::timeSeconds, &Limits::timeSeconds},
+      {"file-size-limit", &model::ExtractLimits::fileBytes, &Limits::fileBytes},
+      {"extract-bytes-limit", &model::ExtractLimits::totalBytes, &Limits::totalBytes},
+      {"extract-files-limit", &model::ExtractLimits::totalFiles, &Limits::totalFiles},
+      {"unpacker-runs-limit", &model::ExtractLimits::runs, &Limits::runs},
+      {"free-space-reserve", &model::ExtractLimits::reserveBytes, &Limits::reserveBytes},
   };
   const std::string fileName = ConfigFileName();
   if (!fileName.empty()) {
@@ -164,7 +164,7 @@ Limits ResolveLimits() {
       return false;
     });
   }
-  const run::ExtractLimits& given = run::runOptions.extractLimits;
+  const model::ExtractLimits& given = options.extractLimits;
   for (const Setting& setting : kSettings) {
     if (given.*setting.given >= 0) limits.*setting.value = given.*setting.given;
   }
@@ -224,15 +224,26 @@ Text HandedName(std::string_view name, std::string_view key) {
   return handed;
 }
 
+// Takes the pending error; when there was one, it stands at the end of the
+// archive's line, and standard error tells it once that line has ended.
+int NoteError(model::Report& report, std::string_view context, const Text& shownArchive) {
+  support::IoFailure failure = support::TakeIoFailure();
+  if (failure.code == 0) return 0;
+  report.errorText = support::ErrorLine(failure.code, context);
+  support::WriteErrorLineAtLineEnd(support::SystemMessage(failure, shownArchive));
+  run::errorReported = true;
+  return failure.code;
+}
+
 // Makes the link through which the unpacker gets the archive, in a
 // directory of its own beside the unpacker's; a failure is noted on the
 // archive's line. Returns the error code.
-int HandOver(ident::FileContext& info, const Text& archiveName, const Text& handedDir,
-             const Text& handedName) {
+int HandOver(model::Report& report, const Text& shownArchive, const Text& archiveName,
+             const Text& handedDir, const Text& handedName) {
   support::SetIoError(platform::MakePrivateDirectory(handedDir));
-  if (support::NoteIoError(info, "md" + handedDir) != 0) return 1;
+  if (NoteError(report, "md" + handedDir, shownArchive) != 0) return 1;
   support::SetIoError(platform::MakeLink(archiveName, handedName));
-  return support::NoteIoError(info, "ln:" + handedName);
+  return NoteError(report, "ln:" + handedName, shownArchive);
 }
 
 // What an unpacker prints reaches the output a line at a time, through the
@@ -426,10 +437,14 @@ void EndExtraction() {
   ReportLeftBehind(privateDir, platform::EndRunDirectory());
 }
 
-void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
-  if (!run::runOptions.extract) return;
+void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
+                   const model::Options& options, const TreeWalk& walkTree) {
+  if (!options.extract || !report.unpack) return;
+  const model::UnpackRequest& request = *report.unpack;
+  const std::string_view configKey = request.configKey;
+  const Text shownArchive = dir + name;
   if (extractDepth >= kMaxExtractDepth) {
-    support::AppendItem(info.note, ", ", texts::NestedTooDeep);
+    support::AppendItem(report.note, ", ", texts::NestedTooDeep);
     return;
   }
   // Without a Kavelin.cfg that the system leads to, nothing is unpacked:
@@ -444,8 +459,8 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     }
     return;
   }
-  const Limits limits = ResolveLimits();
-  platform::KeepRunDirectory(run::runOptions.keepExtracted);
+  const Limits limits = ResolveLimits(options);
+  platform::KeepRunDirectory(options.keepExtracted);
   {
     std::string_view text;
     std::string_view errorText;
@@ -454,8 +469,8 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       Text note(texts::RunLimitPrefix);
       note += support::GroupedNumber(figure);
       note += text;
-      support::AppendItem(info.note, ", ", note);
-      support::WriteErrorLineAtLineEnd(info.dir + info.entry.name + ": not extracted, the run's limit of " +
+      support::AppendItem(report.note, ", ", note);
+      support::WriteErrorLineAtLineEnd(shownArchive + ": not extracted, the run's limit of " +
                                        support::IntText(figure) + Text(errorText) + " is reached");
       run::errorReported = true;
       return;
@@ -469,12 +484,12 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
 
   const Text lookupKey = Text(configKey) + "#";
   const Text line = FindConfigLine(lookupKey);
-  const Text archiveName = InDirectory(saved, info.entry.name);
+  const Text archiveName = InDirectory(saved, name);
   // The unpacker gets the archive through a link of ours beside its
   // directory, under a name that no unpacker reads as a pattern.
   const Text handedDir = temp + ".in";
-  const Text handedName = InDirectory(handedDir, HandedName(info.entry.name, configKey));
-  const Text tempName = InDirectory(temp, info.entry.name);
+  const Text handedName = InDirectory(handedDir, HandedName(name, configKey));
+  const Text tempName = InDirectory(temp, name);
 
   if (line.find('!') == Text::npos) {
     Write(texts::ConfigLineError);
@@ -482,17 +497,15 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     Write(texts::ConfigBangMissing);
     Write(FillInNames(line, archiveName, tempName));
     support::WriteLine();
-  } else if (!platform::SameFile(info.file, archiveName)) {
+  } else if (!platform::SameFile(request.device, request.inode, archiveName)) {
     // Another file stands under the archive's name now: it is not the one
     // that was examined, and it is not handed over.
-    support::AppendItem(info.note, ", ", texts::ArchiveReplaced);
-  } else if (HandOver(info, archiveName, handedDir, handedName) != 0) {
+    support::AppendItem(report.note, ", ", texts::ArchiveReplaced);
+  } else if (HandOver(report, shownArchive, archiveName, handedDir, handedName) != 0) {
     // Without the link there is nothing to hand over; its error stands at
     // the end of the archive's line.
   } else {
     UnpackerCommand command = SplitConfigLine(line, handedName, tempName);
-    support::TakeIoError();
-    platform::CloseFile(info.file);
     support::WriteLine();
     Write(texts::ExtractingWith);
     Write(command.program);
@@ -523,7 +536,6 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
       runTally.files += tally.files;
       runTally.bytes += tally.bytes;
     }
-    const Text shownArchive = info.dir + info.entry.name;
     platform::ProgramEnd end = started.end;
     // A file cut at the limit by the system, where the unpacker lived on.
     if (end == platform::ProgramEnd::Ended && limits.fileBytes > 0 && tally.largest >= limits.fileBytes) {
@@ -552,17 +564,15 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
     support::WriteLine();
 
     support::SetIoError(platform::ChangeDirectory(saved));
-    support::NoteIoError(info, "ChDir:" + saved);
-    support::SetIoError(platform::OpenReadOnly(info.entry.name, info.file));
-    support::NoteIoError(info, "Reseting:" + info.entry.name);
+    NoteError(report, "ChDir:" + saved, shownArchive);
 
     if (started.startCode == 0) {
       // An archive may have taken the owner's rights on its top directory
       // away (a "./" entry): they are given back first.
       support::SetIoError(platform::EnterOwnDirectory(temp));
-      if (support::NoteIoError(info, temp) == 0) {
+      if (NoteError(report, temp, shownArchive) == 0) {
         ++extractDepth;
-        run::WalkUnpackedTree(InDirectory(temp, "*.*"), info.dir + info.entry.name);
+        walkTree(InDirectory(temp, "*.*"), shownArchive);
         --extractDepth;
       }
     } else {
@@ -583,7 +593,7 @@ void ExtractArchive(ident::FileContext& info, std::string_view configKey) {
   // The link goes in any case (also with -xb): it is no unpacked file.
   if (platform::FileExists(handedDir)) DeleteTree(handedDir);
 
-  if (!run::runOptions.keepExtracted) {
+  if (!options.keepExtracted) {
     Write(texts::DeletingTemp);
     Write(temp);
     Write(texts::DeletingTempEnd);

@@ -9,11 +9,12 @@
 // one argument.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -24,13 +25,21 @@ using support::Text;
 // archive that holds itself cannot unpack without end.
 constexpr int kMaxExtractDepth = 8;
 
-// Unpacks the archive into a temporary directory and examines what comes
-// out. Does nothing unless -x is in force. The file is closed while the
-// unpacker runs and reopened: callers must not rely on its position. An
-// unpacker that ends with an error status, is ended by a signal that is not
-// one of the bounds, or leaves nothing at all is told on a line of its own
-// and on standard error, and the run ends with exit code 2.
-void ExtractArchive(ident::FileContext& info, std::string_view configKey);
+// The walk over what an unpacker left: the pattern as "dir/*.*", and the
+// archive's path as shown, for the directory headers.
+using TreeWalk = std::function<void(std::string_view pattern, std::string_view prefix)>;
+
+// Unpacks the archive of the directory dir (as shown) and name in the
+// current directory into a temporary directory, as its report asks, and
+// has walkTree examine what came out; notes and errors go to the report's
+// result fields. Does nothing unless -x is in force and the report asks for
+// it. Only the file that was examined is handed over: when the name leads
+// to another file now, it is not. An unpacker that ends with an error
+// status, is ended by a signal that is not one of the bounds, or leaves
+// nothing at all is told on a line of its own and on standard error, and
+// the run ends with exit code 2.
+void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
+                   const model::Options& options, const TreeWalk& walkTree);
 
 // Creates the next free "$KAVELIN.<n>" (n from 1 to 999) in the run's
 // private directory, which is made in $TMP, $TEMP or /tmp at the first call.

@@ -58,26 +58,26 @@ support::Text MemberName(support::File& file, std::int64_t start, std::uint8_t f
 
 }  // namespace
 
-void ListGzip(ident::FileContext& info, std::int64_t start, std::int64_t length) {
+void ListGzip(model::FileContext& info, std::int64_t start, std::int64_t length) {
   std::array<unsigned char, kHeaderSize> header{};
   support::ReadAt(info.file, start, header.data(), kHeaderSize);
   if (support::MatchText(header.data(), kCompressMagic)) {
-    ArchiveKind(kCompressKind);  // named only, with or without -b
+    ArchiveKind(info, kCompressKind);  // named only, with or without -b
     return;
   }
   if (!support::MatchText(header.data(), kGzipMagic)) return;
-  if (!ArchiveKind(kKind)) return;
+  if (!ArchiveKind(info, kKind)) return;
 
   const std::uint8_t flags = header[kFlags];
   const support::Text name = MemberName(info.file, start, flags);
   const std::int64_t packed = length;
   const std::uint32_t unpacked = support::ReadLongAt(info.file, start + length - kTrailerSize);
-  if (run::runOptions.listMembers) {
-    MemberLine(name, packed, unpacked);
+  if (info.options.listMembers) {
+    MemberLine(info, name, packed, unpacked);
     if (flags & kFlagEncrypted) support::Write(kEncrypted);
   }
-  ArchiveTotals(1, packed, unpacked);
-  ExtractArchive(info, kConfigKey);
+  ArchiveTotals(info, 1, packed, unpacked);
+  info.RequestUnpack(kConfigKey);
 }
 
 }  // namespace kavelin::archive

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
@@ -12,6 +12,6 @@ namespace kavelin::archive {
 // whole length, unpacked size from the trailer. A compress-format file
 // (1F 9D) is named as " - GZip - (alt) " and nothing more, also without -b;
 // any other start prints nothing.
-void ListGzip(ident::FileContext& info, std::int64_t start, std::int64_t length);
+void ListGzip(model::FileContext& info, std::int64_t start, std::int64_t length);
 
 }  // namespace kavelin::archive

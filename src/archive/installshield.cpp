@@ -45,8 +45,8 @@ constexpr int kV3Name = 40;
 
 }  // namespace
 
-void ListInstallShield2(ident::FileContext& info) {
-  if (!ArchiveKind(" - InstallShield (Ver.2?) - ")) return;
+void ListInstallShield2(model::FileContext& info) {
+  if (!ArchiveKind(info, " - InstallShield (Ver.2?) - ")) return;
   const std::int64_t fileSize = info.entry.size;
   std::int64_t count = 0;
   std::int64_t position = kV2FirstEntry;
@@ -55,8 +55,8 @@ void ListInstallShield2(ident::FileContext& info) {
     // The last entry may be shorter than the buffer; what it lacks reads 0.
     unsigned char entry[kV2EntrySize] = {};
     support::ReadAt(info.file, position, entry, kV2EntrySize);
-    if (run::runOptions.listMembers) {
-      MemberLine(support::BytesText(entry + kV2Name + 1, entry[kV2Name]), 0, 0, KnownSizes::kNone);
+    if (info.options.listMembers) {
+      MemberLine(info, support::BytesText(entry + kV2Name + 1, entry[kV2Name]), 0, 0, KnownSizes::kNone);
     }
     ++count;
     const std::int64_t next = support::Le32(entry + kV2NextEntry);
@@ -65,12 +65,12 @@ void ListInstallShield2(ident::FileContext& info) {
     if (next <= position) break;
     position = next;
   }
-  ArchiveTotals(count, 0, 0);
-  ExtractArchive(info, "is");
+  ArchiveTotals(info, count, 0, 0);
+  info.RequestUnpack("is");
 }
 
-void ListInstallShield3(ident::FileContext& info) {
-  if (!ArchiveKind(" - InstallShield (Ver.3?) - ")) return;
+void ListInstallShield3(model::FileContext& info) {
+  if (!ArchiveKind(info, " - InstallShield (Ver.3?) - ")) return;
   const std::int64_t fileSize = info.entry.size;
   // A file too short to hold the position of its first entry has none.
   std::int64_t position = fileSize;
@@ -82,16 +82,16 @@ void ListInstallShield3(ident::FileContext& info) {
   while (position < fileSize) {
     unsigned char entry[kV3EntrySize] = {};
     if (support::ReadAt(info.file, position, entry, kV3EntrySize) < kV3EntrySize) break;
-    if (run::runOptions.listMembers) {
-      MemberLine(support::ReadShortStringAt(info.file, position + kV3Name), 1, 1, KnownSizes::kNone);
+    if (info.options.listMembers) {
+      MemberLine(info, support::ReadShortStringAt(info.file, position + kV3Name), 1, 1, KnownSizes::kNone);
     }
     ++count;
     const std::uint32_t length = support::Le32(entry + kV3EntryLength);
     if (length == 0) break;
     position += length;
   }
-  ArchiveTotals(count, 1, fileSize);
-  ExtractArchive(info, "instshield");
+  ArchiveTotals(info, count, 1, fileSize);
+  info.RequestUnpack("instshield");
 }
 
 }  // namespace kavelin::archive

@@ -55,7 +55,7 @@ support::Text VolumeName(const unsigned char* field) {
 
 }  // namespace
 
-bool ListIso9660(ident::FileContext& info) {
+bool ListIso9660(model::FileContext& info) {
   if (info.entry.size < kDescriptorOffset + kDescriptorRead) return false;
   std::array<unsigned char, kDescriptorRead> descriptor{};
   if (support::ReadAt(info.file, kDescriptorOffset, descriptor.data(), kDescriptorRead) <
@@ -71,7 +71,7 @@ bool ListIso9660(ident::FileContext& info) {
   kind += VolumeName(descriptor.data() + kVolumeName);
   kind += '"';
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   if (std::int64_t{support::Le32(descriptor.data() + kVolumeSize)} * kSectorSize > info.entry.size) {
     FinishMemberWalk(info, MemberWalk{WalkEnd::Damaged}, kConfigKey);
     return true;

@@ -54,7 +54,7 @@ bool IsMemberHeader(const unsigned char* header) {
 
 }  // namespace
 
-bool ListLha(ident::FileContext& info, std::int64_t base) {
+bool ListLha(model::FileContext& info, std::int64_t base) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
 
@@ -67,7 +67,7 @@ bool ListLha(ident::FileContext& info, std::int64_t base) {
   kind += '(';
   kind += static_cast<char>(header[kMethodCharacter]);
   kind += ") - ";
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
 
   std::int64_t count = 0;
   std::int64_t packedSum = 0;
@@ -80,12 +80,12 @@ bool ListLha(ident::FileContext& info, std::int64_t base) {
   while (position < size) {
     std::fill(header, header + kHeaderRead, 0);
     support::ReadAt(file, position, header, kHeaderRead);
-    if (support::TakeIoError() != 0 || !IsMemberHeader(header)) break;
+    if (support::TakeIoError(info.file) != 0 || !IsMemberHeader(header)) break;
 
     const std::int64_t packed = Le32(header + kPacked);
     const std::int64_t unpacked = Le32(header + kUnpacked);
-    if (run::runOptions.listMembers) {
-      MemberLine(support::ReadShortStringAt(file, position + kName), packed, unpacked);
+    if (info.options.listMembers) {
+      MemberLine(info, support::ReadShortStringAt(file, position + kName), packed, unpacked);
     }
     ++count;
     packedSum += packed;
@@ -93,8 +93,8 @@ bool ListLha(ident::FileContext& info, std::int64_t base) {
     position += kSizeAndChecksum + header[kHeaderSize] + packed;
   }
 
-  ArchiveTotals(count, packedSum, unpackedSum);
-  ExtractArchive(info, "lha");
+  ArchiveTotals(info, count, packedSum, unpackedSum);
+  info.RequestUnpack("lha");
   return true;
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
@@ -12,6 +12,6 @@ namespace kavelin::archive {
 // a self-extractor (which adds ",SFX" to the kind text). False, with
 // nothing printed, when no "-lh" method text stands at base + 2: a
 // self-extractor then counts as damaged.
-bool ListLha(ident::FileContext& info, std::int64_t base);
+bool ListLha(model::FileContext& info, std::int64_t base);
 
 }  // namespace kavelin::archive

@@ -177,7 +177,7 @@ struct PendingMember {
 
 }  // namespace
 
-MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool storedSizes) {
+MemberWalk WalkMembers(model::FileContext& info, MemberSource source, bool storedSizes) {
   // Names stored in UTF-16 (7z, RAR 5, Joliet) come out as UTF-8 bytes.
   const platform::Utf8Characters utf8;
   MemberWalk walk;
@@ -199,13 +199,13 @@ MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool store
     return walk;
   }
 
-  const bool listing = run::runOptions.listMembers;
+  const bool listing = info.options.listMembers;
   PendingMember pending;
   auto closePending = [&](std::int64_t position) {
     if (!pending.waiting) return;
     const std::int64_t packed = position > pending.start ? position - pending.start : 0;
     walk.packed = SaturatingAdd(walk.packed, packed);
-    if (listing) MemberLine(pending.name, packed, pending.unpacked);
+    if (listing) MemberLine(info, pending.name, packed, pending.unpacked);
     pending.waiting = false;
   };
 
@@ -235,7 +235,7 @@ MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool store
       // A stream is one solid block: its bytes count for the first member.
       const std::int64_t packed = !inStream ? unpacked : walk.members == 1 ? reader.size : 0;
       walk.packed = SaturatingAdd(walk.packed, packed);
-      if (listing) MemberLine(EntryName(entry), packed, unpacked);
+      if (listing) MemberLine(info, EntryName(entry), packed, unpacked);
     } else {
       const std::int64_t position = archive_filter_bytes(a, -1);
       closePending(position);
@@ -254,12 +254,12 @@ MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool store
   return walk;
 }
 
-void FinishMemberWalk(ident::FileContext& info, const MemberWalk& walk, std::string_view configKey) {
+void FinishMemberWalk(model::FileContext& info, const MemberWalk& walk, std::string_view configKey) {
   switch (walk.end) {
     case WalkEnd::Complete:
     case WalkEnd::SingleStream:
-      ArchiveTotals(walk.members, walk.packed, walk.unpacked);
-      ExtractArchive(info, configKey);
+      ArchiveTotals(info, walk.members, walk.packed, walk.unpacked);
+      info.RequestUnpack(configKey);
       return;
     case WalkEnd::Damaged: support::Write(texts::ArchiveDamaged); return;
     case WalkEnd::Encrypted: support::Write(texts::ArchiveEncrypted); return;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
@@ -46,11 +46,11 @@ struct MemberWalk {
 // (the whole file) count for the first member and 0 for the others; other
 // formats show the bytes of the archive read up to the next member (so the
 // members of a 7z solid block show 0 after the first).
-MemberWalk WalkMembers(ident::FileContext& info, MemberSource source, bool storedSizes);
+MemberWalk WalkMembers(model::FileContext& info, MemberSource source, bool storedSizes);
 
 // The end of a lister whose members came from WalkMembers: a complete walk
 // gets its totals and is handed to extraction with the key; any other end
 // writes its text on the line and counts nothing (member lines stay).
-void FinishMemberWalk(ident::FileContext& info, const MemberWalk& walk, std::string_view configKey);
+void FinishMemberWalk(model::FileContext& info, const MemberWalk& walk, std::string_view configKey);
 
 }  // namespace kavelin::archive

@@ -39,7 +39,7 @@ constexpr int kSmallestBlockCode = 4;
 
 }  // namespace
 
-bool ListLz4(ident::FileContext& info) {
+bool ListLz4(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   const int got = support::ReadAt(info.file, 0, header.data(), kHeaderSize);
   if (got <= kBlockDescriptor) return false;
@@ -55,7 +55,7 @@ bool ListLz4(ident::FileContext& info) {
   }
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) size = 0;
 
-  if (!ArchiveKind(texts::KindLz4)) return true;
+  if (!ArchiveKind(info, texts::KindLz4)) return true;
   ListCompressedStream(info, static_cast<std::int64_t>(size), kConfigKey);
   return true;
 }

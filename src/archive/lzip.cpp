@@ -64,7 +64,7 @@ std::int64_t UnpackedSize(support::File& file, std::int64_t fileSize) {
 
 }  // namespace
 
-bool ListLzip(ident::FileContext& info) {
+bool ListLzip(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   const std::uint8_t version = header[kVersion];
@@ -72,7 +72,7 @@ bool ListLzip(ident::FileContext& info) {
   support::Text kind(texts::KindLzip);
   kind += support::IntText(version);
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   ListCompressedStream(info, UnpackedSize(info.file, info.entry.size), kConfigKey);
   return true;
 }

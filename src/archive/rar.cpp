@@ -39,7 +39,7 @@ constexpr std::uint16_t kMainHeaderMinSize = 13;
 
 }  // namespace
 
-bool ListRar(ident::FileContext& info) {
+bool ListRar(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   const int got = support::ReadAt(info.file, 0, header.data(), kHeaderSize);
   std::string_view version;
@@ -55,7 +55,7 @@ bool ListRar(ident::FileContext& info) {
   support::Text kind(texts::KindRar);
   kind += version;
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   FinishMemberWalk(info, WalkMembers(info, MemberSource::Rar, false), kConfigKey);
   return true;
 }

@@ -135,7 +135,7 @@ FileSizes ListedFiles(support::File& file, std::int64_t fileSize) {
 
 }  // namespace
 
-bool ListRpm(ident::FileContext& info) {
+bool ListRpm(model::FileContext& info) {
   std::array<unsigned char, kLeadSize + 4> lead{};
   if (support::ReadAt(info.file, 0, lead.data(), kLeadSize + 4) < kLeadSize + 4) return false;
   if ((lead[kMajor] != 3 && lead[kMajor] != 4) ||
@@ -151,9 +151,9 @@ bool ListRpm(ident::FileContext& info) {
   kind += name;
   kind += '"';
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
 
-  if (run::runOptions.listMembers) {
+  if (info.options.listMembers) {
     FinishMemberWalk(info, WalkMembers(info, MemberSource::RpmPackage, false), kConfigKey);
     return true;
   }
@@ -162,8 +162,8 @@ bool ListRpm(ident::FileContext& info) {
     support::Write(texts::ArchiveDamaged);
     return true;
   }
-  ArchiveTotals(sizes.count, info.entry.size, sizes.total);
-  ExtractArchive(info, kConfigKey);
+  ArchiveTotals(info, sizes.count, info.entry.size, sizes.total);
+  info.RequestUnpack(kConfigKey);
   return true;
 }
 

@@ -42,7 +42,7 @@ constexpr int kStartHeaderSize = 20;
 
 }  // namespace
 
-bool ListSevenZip(ident::FileContext& info) {
+bool ListSevenZip(model::FileContext& info) {
   std::array<unsigned char, kSignatureHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kSignatureHeaderSize) < kSignatureHeaderSize) {
     return false;
@@ -55,7 +55,7 @@ bool ListSevenZip(ident::FileContext& info) {
   support::Text kind(texts::Kind7z);
   kind += support::IntText(header[kMajorVersion]) + "." + support::IntText(header[kMinorVersion]);
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   const WalkEnd checked = CheckSevenZipHeader(info.file, info.entry.size);
   if (checked != WalkEnd::Complete) {
     FinishMemberWalk(info, MemberWalk{checked}, kConfigKey);

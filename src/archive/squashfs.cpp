@@ -62,7 +62,7 @@ std::string_view CompressorName(std::uint16_t id) {
 
 }  // namespace
 
-bool ListSquashfs(ident::FileContext& info) {
+bool ListSquashfs(model::FileContext& info) {
   std::array<unsigned char, kSuperblockSize> block{};
   if (support::ReadAt(info.file, 0, block.data(), kSuperblockSize) < kSuperblockSize) return false;
   const std::uint16_t blockLog = support::Le16(block.data() + kBlockLog);
@@ -76,15 +76,15 @@ bool ListSquashfs(ident::FileContext& info) {
   kind += " ";
   kind += CompressorName(support::Le16(block.data() + kCompressor));
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
 
   const std::int64_t inodes = support::Le32(block.data() + kInodes);
   const std::uint64_t bytesUsed = support::Le64(block.data() + kBytesUsed);
   const std::int64_t size = info.entry.size;
   const std::int64_t packed =
       bytesUsed < static_cast<std::uint64_t>(size) ? static_cast<std::int64_t>(bytesUsed) : size;
-  ArchiveTotals(inodes, packed, 0);
-  ExtractArchive(info, kConfigKey);
+  ArchiveTotals(info, inodes, packed, 0);
+  info.RequestUnpack(kConfigKey);
   return true;
 }
 

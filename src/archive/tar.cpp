@@ -80,15 +80,15 @@ std::int64_t Span(std::int64_t size) {
 
 }  // namespace
 
-bool ListTar(ident::FileContext& info) {
+bool ListTar(model::FileContext& info) {
   // The name scan may look at every second byte up to twice its length (a
   // name of 16-bit characters): the buffer holds a whole block.
   unsigned char header[kBlock] = {};
   const int got = support::ReadAt(info.file, 0, header, kHeaderRead);
-  const bool readFailed = support::NoteIoError(info, "") != 0;
+  const bool readFailed = info.NoteIoError("") != 0;
   if (got < kHeaderRead || readFailed || !IsFirstHeader(header)) return false;
 
-  if (!ArchiveKind(" - TAr -")) return true;
+  if (!ArchiveKind(info, " - TAr -")) return true;
   const std::int64_t fileSize = info.entry.size;
   std::int64_t count = 0;
   std::int64_t packedSum = 0;
@@ -104,16 +104,16 @@ bool ListTar(ident::FileContext& info) {
     // archive, or a damaged size) ends the walk.
     if (size > fileSize - position - kBlock) break;
     const std::int64_t span = Span(size);
-    if (run::runOptions.listMembers) {
-      MemberLine(support::BufferText(header, kNameLastPosition), span, size);
+    if (info.options.listMembers) {
+      MemberLine(info, support::BufferText(header, kNameLastPosition), span, size);
     }
     ++count;
     packedSum += span;
     unpackedSum += size;
     position += span;
   }
-  ArchiveTotals(count, packedSum, unpackedSum);
-  ExtractArchive(info, "tar");
+  ArchiveTotals(info, count, packedSum, unpackedSum);
+  info.RequestUnpack("tar");
   return true;
 }
 

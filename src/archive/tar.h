@@ -1,12 +1,12 @@
 // TAR archives.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
 // Lists a TAR archive; false, with nothing written, when the first header is
 // not one.
-bool ListTar(ident::FileContext& info);
+bool ListTar(model::FileContext& info);
 
 }  // namespace kavelin::archive

@@ -8,20 +8,20 @@
 // trailer gives, and with -a show the tar or cpio archive they hold.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
-bool ListSevenZip(ident::FileContext& info);
-bool ListXz(ident::FileContext& info);
-bool ListBzip2(ident::FileContext& info);
-bool ListZstd(ident::FileContext& info);
-bool ListLz4(ident::FileContext& info);
-bool ListLzip(ident::FileContext& info);
-bool ListRar(ident::FileContext& info);
-bool ListCpio(ident::FileContext& info);
-bool ListIso9660(ident::FileContext& info);
-bool ListSquashfs(ident::FileContext& info);
-bool ListRpm(ident::FileContext& info);
+bool ListSevenZip(model::FileContext& info);
+bool ListXz(model::FileContext& info);
+bool ListBzip2(model::FileContext& info);
+bool ListZstd(model::FileContext& info);
+bool ListLz4(model::FileContext& info);
+bool ListLzip(model::FileContext& info);
+bool ListRar(model::FileContext& info);
+bool ListCpio(model::FileContext& info);
+bool ListIso9660(model::FileContext& info);
+bool ListSquashfs(model::FileContext& info);
+bool ListRpm(model::FileContext& info);
 
 }  // namespace kavelin::archive

@@ -137,7 +137,7 @@ std::int64_t UnpackedSize(support::File& file, std::int64_t fileSize) {
 
 }  // namespace
 
-bool ListXz(ident::FileContext& info) {
+bool ListXz(model::FileContext& info) {
   std::array<unsigned char, kStreamHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kStreamHeaderSize) < kStreamHeaderSize) {
     return false;
@@ -150,7 +150,7 @@ bool ListXz(ident::FileContext& info) {
   support::Text kind(texts::KindXz);
   kind += CheckName(header[kCheckType]);
   kind += texts::KindEnd;
-  if (!ArchiveKind(kind)) return true;
+  if (!ArchiveKind(info, kind)) return true;
   ListCompressedStream(info, UnpackedSize(info.file, info.entry.size), kConfigKey);
   return true;
 }

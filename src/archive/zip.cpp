@@ -118,8 +118,8 @@ support::Text ReadName(support::File& file, std::int64_t offset, std::uint16_t l
 
 }  // namespace
 
-void ListZip(ident::FileContext& info, std::int64_t baseOffset) {
-  const bool fullInfo = ArchiveKind(kKind);
+void ListZip(model::FileContext& info, std::int64_t baseOffset) {
+  const bool fullInfo = ArchiveKind(info, kKind);
   if (baseOffset != 0) support::Write(kSelfExtractor);
   if (!fullInfo) return;
 
@@ -143,8 +143,8 @@ void ListZip(ident::FileContext& info, std::int64_t baseOffset) {
     ++members;
     packedSum = SaturatingAdd(packedSum, packed);
     unpackedSum = SaturatingAdd(unpackedSum, unpacked);
-    if (run::runOptions.listMembers && nameLength <= kLongestListedName) {
-      MemberLine(ReadName(info.file, offset + kHeaderSize, nameLength),
+    if (info.options.listMembers && nameLength <= kLongestListedName) {
+      MemberLine(info, ReadName(info.file, offset + kHeaderSize, nameLength),
                  SaturatingAdd(0, packed), SaturatingAdd(0, unpacked));
     }
     offset = SaturatingAdd(offset + kHeaderSize + nameLength + extraLength, packed);
@@ -156,13 +156,13 @@ void ListZip(ident::FileContext& info, std::int64_t baseOffset) {
     support::Write(kDamaged);
     return;
   }
-  ArchiveTotals(members, packedSum, unpackedSum);
-  if (run::runOptions.verbose) {
+  ArchiveTotals(info, members, packedSum, unpackedSum);
+  if (info.options.verbose) {
     support::Write(kNeedVersion);
     support::Write(support::IntText(block[kVersionLow]));
     support::Write(support::IntText(block[kVersionHigh]));
   }
-  ExtractArchive(info, kConfigKey);
+  info.RequestUnpack(kConfigKey);
 }
 
 }  // namespace kavelin::archive

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
@@ -17,6 +17,6 @@ namespace kavelin::archive {
 // line as damaged (" Fehlerhaftes ZIP-File/Error in ZIP") and is neither
 // totalled nor unpacked. A caller that cannot find a local header at all
 // says so itself; it does not call this.
-void ListZip(ident::FileContext& info, std::int64_t baseOffset);
+void ListZip(model::FileContext& info, std::int64_t baseOffset);
 
 }  // namespace kavelin::archive

@@ -53,7 +53,7 @@ constexpr std::int64_t kBannerVersion = 3;
 
 }  // namespace
 
-bool ListZoo(ident::FileContext& info) {
+bool ListZoo(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
 
@@ -62,7 +62,7 @@ bool ListZoo(ident::FileContext& info) {
   const int tag = support::FindInBuffer(start, got, kZooTag);
   if (tag < 0) return false;
 
-  if (!ArchiveKind(" - ZOO -")) return true;
+  if (!ArchiveKind(info, " - ZOO -")) return true;
 
   unsigned char archiveHeader[kStartRead] = {};
   support::ReadAt(file, tag, archiveHeader, kStartRead);
@@ -76,15 +76,15 @@ bool ListZoo(ident::FileContext& info) {
     // takes nothing from the entry before it.
     unsigned char entry[kEntryBuffer] = {};
     support::ReadAt(file, position, entry, kEntryRead);
-    if (support::TakeIoError() != 0) break;
+    if (support::TakeIoError(info.file) != 0) break;
     if (!support::SameBytes(entry, kZooTag.data(), kZooTag.size())) break;
     const std::int64_t next = Le32(entry + kEntryNext);
     if (next == 0) break;  // the closing entry
 
     const std::int64_t packed = Le32(entry + kEntryPacked);
     const std::int64_t unpacked = Le32(entry + kEntryUnpacked);
-    if (run::runOptions.listMembers) {
-      MemberLine(support::BufferText(entry + kEntryName, kNameMaxCount), packed, unpacked);
+    if (info.options.listMembers) {
+      MemberLine(info, support::BufferText(entry + kEntryName, kNameMaxCount), packed, unpacked);
     }
     ++count;
     packedSum += packed;
@@ -94,9 +94,9 @@ bool ListZoo(ident::FileContext& info) {
     position = next;
   }
 
-  ArchiveTotals(count, packedSum, unpackedSum);
+  ArchiveTotals(info, count, packedSum, unpackedSum);
   support::Write(support::ReadLineAt(file, kBannerVersion));
-  ExtractArchive(info, "zoo");
+  info.RequestUnpack("zoo");
   return true;
 }
 

@@ -1,12 +1,12 @@
 // ZOO archives.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::archive {
 
 // Lists a ZOO archive. False, with nothing printed, when the ZOO tag is not
 // among the first 100 bytes.
-bool ListZoo(ident::FileContext& info);
+bool ListZoo(model::FileContext& info);
 
 }  // namespace kavelin::archive

@@ -37,7 +37,7 @@ constexpr std::uint64_t kTwoByteBias = 256;
 
 }  // namespace
 
-bool ListZstd(ident::FileContext& info) {
+bool ListZstd(model::FileContext& info) {
   std::array<unsigned char, kHeaderMax> header{};
   const int got = support::ReadAt(info.file, 0, header.data(), kHeaderMax);
   if (got <= kDescriptor) return false;
@@ -54,7 +54,7 @@ bool ListZstd(ident::FileContext& info) {
   if (sizeBytes == 2) size += kTwoByteBias;
   if (size > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) size = 0;
 
-  if (!ArchiveKind(texts::KindZstd)) return true;
+  if (!ArchiveKind(info, texts::KindZstd)) return true;
   ListCompressedStream(info, static_cast<std::int64_t>(size), kConfigKey);
   return true;
 }

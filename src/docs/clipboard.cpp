@@ -31,9 +31,9 @@ constexpr unsigned kMaxFormats = 64;
 
 }  // namespace
 
-void AnalyseClipboard(ident::FileContext& info) {
-  info.category = ident::CatData;
-  info.description = "Clipboard (CLP)";
+void AnalyseClipboard(model::FileContext& info) {
+  info.report.category = model::Category::Data;
+  info.report.description = "Clipboard (CLP)";
   std::array<unsigned char, kFileHeader> header{};
   support::ReadAt(info.file, 0, header.data(), kFileHeader);
   const unsigned formats = support::Le16(header.data() + kFormatCount);
@@ -43,11 +43,11 @@ void AnalyseClipboard(ident::FileContext& info) {
     std::array<unsigned char, kEntrySize> entry{};
     // An entry cut off by the end of the file ends the list.
     if (support::ReadAt(info.file, offset, entry.data(), kEntrySize) < kEntrySize) break;
-    support::AppendText(info.quotedText, support::ReadZStringAt(info.file, offset + kFormatName));
-    support::AppendText(info.quotedText, "(");
+    support::AppendText(info.report.quotedText, support::ReadZStringAt(info.file, offset + kFormatName));
+    support::AppendText(info.report.quotedText, "(");
     const std::uint32_t length = support::Le32(entry.data() + kDataLength);
-    support::AppendText(info.quotedText, support::IntText(length));
-    support::AppendText(info.quotedText, ") ");
+    support::AppendText(info.report.quotedText, support::IntText(length));
+    support::AppendText(info.report.quotedText, ") ");
   }
 }
 

@@ -86,7 +86,7 @@ void WriteOtherApplication() {
 
 // Reads the 8 bytes at offset as two 32-bit values; false when the file
 // does not hold them all.
-bool ReadPair(ident::FileContext& info, std::int64_t offset, std::uint32_t& first,
+bool ReadPair(model::FileContext& info, std::int64_t offset, std::uint32_t& first,
               std::uint32_t& second) {
   unsigned char pair[kPairSize] = {};
   if (support::ReadAt(info.file, offset, pair, kPairSize) < kPairSize) return false;
@@ -97,11 +97,11 @@ bool ReadPair(ident::FileContext& info, std::int64_t offset, std::uint32_t& firs
 
 Text HexOf(std::uint32_t value) { return HexLong(static_cast<std::int32_t>(value)); }
 
-void ExamineSection(ident::FileContext& info, int ordinal, std::int64_t section) {
+void ExamineSection(model::FileContext& info, int ordinal, std::int64_t section) {
   std::uint32_t size = 0;
   std::uint32_t count = 0;
   ReadPair(info, section, size, count);
-  if (run::runOptions.listStructure) {
+  if (info.options.listStructure) {
     support::WriteInt(ordinal, 4);
     Write(". o" + IntText(section) + "  l" + IntText(size) + "  n " + IntText(count));
     support::WriteLine();
@@ -115,7 +115,7 @@ void ExamineSection(ident::FileContext& info, int ordinal, std::int64_t section)
     if (!ReadPair(info, section + kPairSize * (k + 1), id, offset)) return;
     const std::int64_t value = section + offset;
     if (!ReadPair(info, value, type, length)) return;
-    if (run::runOptions.listStructure) {
+    if (info.options.listStructure) {
       Write("   ed" + HexOf(id) + "  t" + HexOf(type) + "  l" + HexOf(length) + " - " +
             notice::TidyText(support::ReadStringAt(info.file, value + kPairSize, kListedValue), 0));
       support::WriteLine();
@@ -132,7 +132,7 @@ void ExamineSection(ident::FileContext& info, int ordinal, std::int64_t section)
 
 }  // namespace
 
-void AnalyseCompoundDoc(ident::FileContext& info) {
+void AnalyseCompoundDoc(model::FileContext& info) {
   const std::int64_t compObj = notice::FindNearStart(info, kCompObjScan, kCompObjMark);
   if (compObj > 0) {
     Write(texts::CatDataWord);

@@ -42,7 +42,7 @@ constexpr int kCountWidth = 5;
 
 }  // namespace
 
-bool AnalyseDbase(ident::FileContext& info) {
+bool AnalyseDbase(model::FileContext& info) {
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(info.file, 0, header.data(), kHeaderRead);
   const std::int64_t records =

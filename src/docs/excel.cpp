@@ -29,7 +29,7 @@ constexpr std::size_t kDocumentType = 6;
 
 }  // namespace
 
-bool AnalyseExcel(ident::FileContext& info) {
+bool AnalyseExcel(model::FileContext& info) {
   std::array<unsigned char, kBofRead> bof{};
   support::ReadAt(info.file, 0, bof.data(), kBofRead);
   std::string_view version;

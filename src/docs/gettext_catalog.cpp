@@ -17,7 +17,6 @@
 #include <string>
 #include <string_view>
 
-#include "ident/category_word.h"
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -42,7 +41,7 @@ constexpr int kMaxLanguage = 16;
 
 }  // namespace
 
-bool AnalyseGettextCatalog(ident::FileContext& info) {
+bool AnalyseGettextCatalog(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kHeaderRead> header{};
@@ -80,7 +79,7 @@ bool AnalyseGettextCatalog(ident::FileContext& info) {
     }
   }
 
-  ident::WriteCategoryWord(ident::CatData);
+  info.WriteWord(model::Category::Data);
   support::Write(texts::TodayGettext);
   support::Write(" ");
   support::WriteInt(messages);

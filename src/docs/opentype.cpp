@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "ident/category_word.h"
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -130,16 +129,16 @@ void WriteName(const std::string& name) {
 
 }  // namespace
 
-bool AnalyseOpenType(ident::FileContext& info) {
+bool AnalyseOpenType(model::FileContext& info) {
   const std::uint16_t tables = DirectoryTables(info.file, info.entry.size, 0);
   if (tables == 0) return false;
-  ident::WriteCategoryWord(ident::CatFont);
+  info.WriteWord(model::Category::Font);
   support::Write(texts::TodayOpenType);
   WriteName(FullName(info.file, info.entry.size, 0, tables));
   return true;
 }
 
-bool AnalyseFontCollection(ident::FileContext& info) {
+bool AnalyseFontCollection(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, 16> header{};
   if (!support::ReadInside(info.file, size, 0, header.data(), header.size())) return false;
@@ -149,7 +148,7 @@ bool AnalyseFontCollection(ident::FileContext& info) {
   const std::int64_t first = support::Be32(header.data() + 12);
   const std::uint16_t tables = DirectoryTables(info.file, size, first);
   if (tables == 0) return false;
-  ident::WriteCategoryWord(ident::CatFont);
+  info.WriteWord(model::Category::Font);
   support::Write(texts::TodayCollection);
   support::Write(" ");
   support::WriteInt(fonts);
@@ -158,13 +157,13 @@ bool AnalyseFontCollection(ident::FileContext& info) {
   return true;
 }
 
-bool AnalyseWebFont(ident::FileContext& info) {
+bool AnalyseWebFont(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, 14> header{};
   if (!support::ReadInside(info.file, size, 0, header.data(), header.size())) return false;
   if (support::Be32(header.data() + kWebFontLength) != size) return false;
   const std::uint32_t flavour = support::Be32(header.data() + 4);
-  ident::WriteCategoryWord(ident::CatFont);
+  info.WriteWord(model::Category::Font);
   support::Write(header[3] == '2' ? texts::TodayWoff2 : texts::TodayWoff);
   if (flavour == kTrueTypeFlavour) support::Write(texts::TodayFlavourTrueType);
   if (std::memcmp(header.data() + 4, "OTTO", 4) == 0) support::Write(texts::TodayFlavourCff);

@@ -116,8 +116,8 @@ Text ResultText(const Packet& packet) {
 
 }  // namespace
 
-bool AnalysePgp(ident::FileContext& info) {
-  const bool listing = run::runOptions.listStructure;
+bool AnalysePgp(model::FileContext& info) {
+  const bool listing = info.options.listStructure;
   std::array<unsigned char, kWindowSize> window{};
   std::int64_t position = 0;
   int packets = 0;
@@ -129,7 +129,7 @@ bool AnalysePgp(ident::FileContext& info) {
   while (!stop) {
     ++packets;
     support::ReadAt(info.file, position, window.data(), kWindowSize);
-    if (support::TakeIoError() != 0) stop = true;
+    if (support::TakeIoError(info.file) != 0) stop = true;
 
     const Packet packet = DecodePacket(window, position);
     // After a claim under -c the listing ends here; the claim stands.
@@ -143,8 +143,8 @@ bool AnalysePgp(ident::FileContext& info) {
       }
       if (packets == 1) result = ResultText(packet);
       if (packets >= 2 || packet.compressed) {
-        info.category = ident::CatData;
-        info.description = result;
+        info.report.category = model::Category::Data;
+        info.report.description = result;
         claimed = true;
         // With -c the listing goes on through the chain.
         if (!listing) stop = true;

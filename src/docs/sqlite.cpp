@@ -10,7 +10,6 @@
 
 #include <array>
 
-#include "ident/category_word.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/output.h"
@@ -31,11 +30,11 @@ constexpr std::uint32_t kLargestPage = 65536;
 
 }  // namespace
 
-void AnalyseSqlite(ident::FileContext& info) {
+void AnalyseSqlite(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kHeaderRead> header{};
   const bool whole = support::ReadInside(info.file, size, 0, header.data(), header.size());
-  ident::WriteCategoryWord(ident::CatData);
+  info.WriteWord(model::Category::Data);
   support::Write(texts::TodaySqlite);
   if (!whole) return;
   std::uint32_t pageSize = support::Be16(header.data() + kPageSize);

@@ -57,7 +57,7 @@ constexpr unsigned kMaxNameRecords = 4096;
 
 // Appends the 8-bit full name and version of the name table at offset.
 // Returns the number of records read.
-unsigned ReadNameTable(ident::FileContext& info, std::int64_t table, unsigned budget) {
+unsigned ReadNameTable(model::FileContext& info, std::int64_t table, unsigned budget) {
   std::array<unsigned char, kNameHeader> header{};
   support::ReadAt(info.file, table, header.data(), kNameHeader);
   const unsigned count = Be16(header.data() + kRecordCount);
@@ -76,7 +76,7 @@ unsigned ReadNameTable(ident::FileContext& info, std::int64_t table, unsigned bu
     if ((nameId == kFullName || nameId == kVersionName) && (platform == 1 || platform == 2)) {
       const std::int64_t at = strings + Be16(record.data() + kStringOffset);
       const Text name = support::ReadStringAt(info.file, at, Be16(record.data() + kLength));
-      support::AppendText(info.quotedText, notice::TidyText(name, 0));
+      support::AppendText(info.report.quotedText, notice::TidyText(name, 0));
     }
   }
   return read;
@@ -84,7 +84,7 @@ unsigned ReadNameTable(ident::FileContext& info, std::int64_t table, unsigned bu
 
 }  // namespace
 
-bool AnalyseTrueType(ident::FileContext& info) {
+bool AnalyseTrueType(model::FileContext& info) {
   std::array<unsigned char, kFontHeader> header{};
   support::ReadAt(info.file, 0, header.data(), kFontHeader);
   const unsigned tables = Be16(header.data() + kTableCount);
@@ -101,8 +101,8 @@ bool AnalyseTrueType(ident::FileContext& info) {
     }
     if (!support::MatchText(entry.data(), "name")) continue;
     named = true;
-    info.category = ident::CatFont;
-    info.description = "TrueType";
+    info.report.category = model::Category::Font;
+    info.report.description = "TrueType";
     budget -= ReadNameTable(info, Be32(entry.data() + kTableOffset), budget);
   }
   return named;

@@ -18,7 +18,6 @@
 #include <array>
 #include <string>
 
-#include "ident/category_word.h"
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -53,12 +52,12 @@ std::int64_t DataSize(const Counts& c, int timeSize) {
 
 }  // namespace
 
-void AnalyseTzif(ident::FileContext& info) {
+void AnalyseTzif(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kHeaderSize> header{};
   const bool whole = support::ReadInside(file, size, 0, header.data(), header.size());
-  ident::WriteCategoryWord(ident::CatData);
+  info.WriteWord(model::Category::Data);
   support::Write(texts::TodayTzif);
   if (!whole) return;
   const unsigned char version = header[kVersion];

@@ -1,12 +1,12 @@
 // Time zone information files.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::docs {
 
 // "TZif", the version and 15 zero bytes: version, number of transitions
 // and the rule for times after the last one. Always decides.
-void AnalyseTzif(ident::FileContext& info);
+void AnalyseTzif(model::FileContext& info);
 
 }  // namespace kavelin::docs

@@ -31,7 +31,7 @@ constexpr int kShownText = 55;
 
 }  // namespace
 
-void AnalyseWordWrite(ident::FileContext& info) {
+void AnalyseWordWrite(model::FileContext& info) {
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(info.file, 0, header.data(), kHeaderRead);
   if (support::Le16(header.data() + kPageCount) == 0) {

@@ -1,11 +1,11 @@
 // Word for DOS documents and Windows Write documents (31 BE).
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::docs {
 
 // Prints the kind of document, and for Write its opening text.
-void AnalyseWordWrite(ident::FileContext& info);
+void AnalyseWordWrite(model::FileContext& info);
 
 }  // namespace kavelin::docs

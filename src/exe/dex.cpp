@@ -31,7 +31,7 @@ constexpr std::uint32_t kLittleEndianTag = 0x12345678;
 
 }  // namespace
 
-bool AnalyseDex(ident::FileContext& info) {
+bool AnalyseDex(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   if (support::Le32(header.data() + kHeaderSizeField) != kHeaderSize ||

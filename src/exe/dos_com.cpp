@@ -98,7 +98,7 @@ std::int64_t Decode(const unsigned char* b, std::int64_t offset, std::int64_t si
 
 }  // namespace
 
-bool TraceComCode(ident::FileContext& info, std::int64_t start) {
+bool TraceComCode(model::FileContext& info, std::int64_t start) {
   Trace trace;
   std::int64_t offset = start;
   do {
@@ -111,7 +111,7 @@ bool TraceComCode(ident::FileContext& info, std::int64_t start) {
       return false;
     }
     if (got == 0) {
-      support::TakeIoError();  // the end of the file ends the walk
+      support::TakeIoError(info.file);  // the end of the file ends the walk
       trace.stop = true;
     } else {
       offset = Decode(b, offset, info.entry.size, trace);
@@ -119,22 +119,22 @@ bool TraceComCode(ident::FileContext& info, std::int64_t start) {
   } while (trace.count < kMaxInstructions && !trace.stop);
 
   if (trace.count < kMinInstructions && !trace.jump && !trace.int21) return false;
-  info.category = ident::CatProgram;
+  info.report.category = model::Category::Program;
   const support::Text count = IntText(trace.count);
   if (trace.int20) {
-    info.description = support::Text("DOS (COM) (") + count + support::Text(CP850(") (ältere/older Version)"));
+    info.report.description = support::Text("DOS (COM) (") + count + support::Text(CP850(") (ältere/older Version)"));
   } else if (trace.int21) {
-    info.description = support::Text("DOS (COM) (") + count + ")";
+    info.report.description = support::Text("DOS (COM) (") + count + ")";
   } else {
-    info.description = support::Text("i80x86 (") + count + ")";
+    info.report.description = support::Text("i80x86 (") + count + ")";
   }
   return true;
 }
 
-bool AnalyseDosCom(ident::FileContext& info) {
+bool AnalyseDosCom(model::FileContext& info) {
   // A file too short for its first instructions is no program.
   support::ReadLongAt(info.file, kReadProbe);
-  if (support::TakeIoError() != 0) return false;
+  if (support::TakeIoError(info.file) != 0) return false;
   const bool code = TraceComCode(info, 0);
   if (notice::HeaderNotice(info)) return true;
   if (notice::NoticeSearch(info)) return true;

@@ -110,7 +110,7 @@ const PackerMark kDietMarks[] = {
 // Appends the text of every mark found in the code (the marks are not
 // exclusive); nothing when too little code could be read.
 template <std::size_t N>
-void TestPackerMarks(ident::FileContext& info, std::int64_t codeStart, const PackerMark (&marks)[N],
+void TestPackerMarks(model::FileContext& info, std::int64_t codeStart, const PackerMark (&marks)[N],
                      Text& text) {
   unsigned char code[kCodeRead] = {};
   if (support::ReadAt(info.file, codeStart, code, kCodeRead) <= kMinCodeRead) return;
@@ -122,12 +122,12 @@ void TestPackerMarks(ident::FileContext& info, std::int64_t codeStart, const Pac
 }
 
 // The self-extractors. True when the analysis ends with the archive.
-bool HandOverSfx(ident::FileContext& info, const unsigned char* header, std::uint16_t table) {
+bool HandOverSfx(model::FileContext& info, const unsigned char* header, std::uint16_t table) {
   if (table == kZipSfxTable && MatchTextN(header + kPkwareMark, "PKWARE Inc", 10)) {
-    info.category = ident::CatArchive;
+    info.report.category = model::Category::Archive;
     const std::int64_t zip = notice::FindNearStart(info, kZipSfxScan, "PK\x03\x04"sv);
     if (zip < 0) {
-      info.description = "PKZip - Selfextract - defekt/corrupted?";
+      info.report.description = "PKZip - Selfextract - defekt/corrupted?";
     } else {
       archive::ListZip(info, zip);
     }
@@ -142,16 +142,16 @@ bool HandOverSfx(ident::FileContext& info, const unsigned char* header, std::uin
       return true;
     }
     // The program texts follow behind this one.
-    info.description = "ARJ - SFX, defekt/corrupted? ";
+    info.report.description = "ARJ - SFX, defekt/corrupted? ";
     return false;
   }
   if (Le16(header + kRelocationCount) == 0 && MatchTextN(header + kOemId, "LHA's", 5)) {
     const std::int64_t method = notice::FindNearStart(info, kLhaSfxScan, "-lh");
     // "-lh" never stands in the first two bytes, which are "MZ".
     if (method >= 2 && archive::ListLha(info, method - 2)) return true;
-    info.category = ident::CatArchive;
-    info.description = "LhArc - SFX - defekt/corrupted? - ";
-    AppendText(info.description, support::BytesText(header + kOemId, kLhaShownBytes));
+    info.report.category = model::Category::Archive;
+    info.report.description = "LhArc - SFX - defekt/corrupted? - ";
+    AppendText(info.report.description, support::BytesText(header + kOemId, kLhaShownBytes));
     return true;
   }
   return false;
@@ -159,7 +159,7 @@ bool HandOverSfx(ident::FileContext& info, const unsigned char* header, std::uin
 
 // Acts on the new-style header at offset; the texts of the extender and of
 // an unknown kind go to the working text.
-void DispatchNewHeader(ident::FileContext& info, std::int64_t offset, Text& text) {
+void DispatchNewHeader(model::FileContext& info, std::int64_t offset, Text& text) {
   const std::uint16_t signature = support::ReadWordAt(info.file, offset);
   const char bytes[2] = {static_cast<char>(signature & 0xFF), static_cast<char>(signature >> 8)};
   const std::string_view kind(bytes, 2);
@@ -175,7 +175,7 @@ void DispatchNewHeader(ident::FileContext& info, std::int64_t offset, Text& text
 
 }  // namespace
 
-void AnalyseDosExe(ident::FileContext& info) {
+void AnalyseDosExe(model::FileContext& info) {
   Text text;
   bool plain = false;
   unsigned char header[kHeaderRead] = {};
@@ -186,7 +186,7 @@ void AnalyseDosExe(ident::FileContext& info) {
 
   if (HandOverSfx(info, header, table)) return;
 
-  info.category = ident::CatProgram;
+  info.report.category = model::Category::Program;
   if (table < kNewHeaderTable) {
     plain = true;
     AppendText(text, "DOS (EXE)");
@@ -206,7 +206,7 @@ void AnalyseDosExe(ident::FileContext& info) {
   }
 
   const std::uint16_t oemId = Le16(header + kOemId);
-  if (run::runOptions.verbose && table >= kOemTable && oemId != 0 &&
+  if (info.options.verbose && table >= kOemTable && oemId != 0 &&
       !MatchTextN(header + kOemId, " Cop", 4)) {
     AppendText(text, " - OEM:");
     AppendText(text, support::HexWord(oemId));
@@ -221,18 +221,18 @@ void AnalyseDosExe(ident::FileContext& info) {
     AppendText(text, texts::MinLoadSize);
     AppendText(text, support::GroupedNumber(minLoadSize));
   }
-  AppendText(info.description, text);
+  AppendText(info.report.description, text);
 
-  if (run::runOptions.searchNotices) notice::NoticeSearch(info);
+  if (info.options.searchNotices) notice::NoticeSearch(info);
 }
 
-void ListW3Directory(ident::FileContext& info, std::int64_t offset) {
+void ListW3Directory(model::FileContext& info, std::int64_t offset) {
   support::File& file = info.file;
   const std::uint16_t count = support::ReadWordAt(file, offset + 4);
-  AppendText(info.description, texts::W3Contains);
-  AppendText(info.description, support::IntText(count));
-  AppendText(info.description, texts::W3OtherFiles);
-  if (!run::runOptions.listMembers) return;
+  AppendText(info.report.description, texts::W3Contains);
+  AppendText(info.report.description, support::IntText(count));
+  AppendText(info.report.description, texts::W3OtherFiles);
+  if (!info.options.listMembers) return;
 
   constexpr std::int64_t kEntries = 16;
   constexpr std::int64_t kEntrySize = 16;
@@ -244,7 +244,7 @@ void ListW3Directory(ident::FileContext& info, std::int64_t offset) {
     const Text signature = support::ReadStringAt(file, support::ReadLongAt(file, entry + kEntryFile), 2);
     // Once a read has failed nothing more is written: the rest of the list
     // would be lost anyway.
-    if (support::IoErrorPending()) break;
+    if (support::IoErrorPending(info.file)) break;
     support::Write(name);
     support::Write("     (");
     support::Write(signature);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
@@ -11,11 +11,11 @@ namespace kavelin::exe {
 // to its lister), a packed DOS program, a new-style executable behind the
 // DOS stub (handed to its analyser), or a plain DOS program with its
 // minimum load size.
-void AnalyseDosExe(ident::FileContext& info);
+void AnalyseDosExe(model::FileContext& info);
 
 // The directory of a multiple-executable file whose "W3" signature stands
 // at offset: the count in the description, with -a a line per contained
 // file.
-void ListW3Directory(ident::FileContext& info, std::int64_t offset);
+void ListW3Directory(model::FileContext& info, std::int64_t offset);
 
 }  // namespace kavelin::exe

@@ -81,7 +81,7 @@ std::string_view ProcessorText(const unsigned char* header) {
 
 }  // namespace
 
-void AnalyseElf(ident::FileContext& info) {
+void AnalyseElf(model::FileContext& info) {
   // A file shorter than the header shows what it holds, zeros for the rest.
   unsigned char header[kHeaderRead] = {};
   support::ReadAt(info.file, 0, header, kHeaderRead);
@@ -91,7 +91,7 @@ void AnalyseElf(ident::FileContext& info) {
   support::Write(TypeText(support::Le16(header + kFileType)));
   support::Write(" CPU:");
   support::Write(ProcessorText(header));
-  if (run::runOptions.searchNotices) notice::NoticeSearch(info);
+  if (info.options.searchNotices) notice::NoticeSearch(info);
 }
 
 }  // namespace kavelin::exe

@@ -1,12 +1,12 @@
 // ELF files: Unix programs, libraries, object and core files.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
 // Prints the file type and the processor of an ELF file behind the name
 // column; the category stays 0.
-void AnalyseElf(ident::FileContext& info);
+void AnalyseElf(model::FileContext& info);
 
 }  // namespace kavelin::exe

@@ -40,7 +40,7 @@ support::Text ReleaseText(std::uint16_t major) {
 
 }  // namespace
 
-bool AnalyseJavaClass(ident::FileContext& info) {
+bool AnalyseJavaClass(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   const std::uint16_t major = support::Be16(header.data() + kMajor);

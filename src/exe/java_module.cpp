@@ -26,7 +26,7 @@ constexpr int kArchive = 4;
 
 }  // namespace
 
-bool AnalyseJavaModule(ident::FileContext& info) {
+bool AnalyseJavaModule(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   if (!support::MatchText(header.data() + kArchive, "PK\x03\x04")) return false;

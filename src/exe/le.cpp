@@ -22,12 +22,12 @@ constexpr std::int64_t kNonResidentNames = 136;
 
 }  // namespace
 
-void AnalyseLe(ident::FileContext& info, std::int64_t le) {
+void AnalyseLe(model::FileContext& info, std::int64_t le) {
   const std::uint32_t nonResident = support::ReadLongAt(info.file, le + kNonResidentNames);
   // The description is shown exactly as stored.
-  if (nonResident != 0) info.quotedText = support::ReadShortStringAt(info.file, nonResident);
+  if (nonResident != 0) info.report.quotedText = support::ReadShortStringAt(info.file, nonResident);
   ReadVersionInfoNarrow(info);
-  if (run::runOptions.verbose) support::AppendText(info.description, " (LE)");
+  if (info.options.verbose) support::AppendText(info.report.description, " (LE)");
 }
 
 }  // namespace kavelin::exe

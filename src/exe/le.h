@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
 // Reports the LE executable whose header starts at le: the module
 // description, the version strings, and with -v the format's name.
-void AnalyseLe(ident::FileContext& info, std::int64_t le);
+void AnalyseLe(model::FileContext& info, std::int64_t le);
 
 }  // namespace kavelin::exe

@@ -33,7 +33,7 @@ constexpr std::string_view kPlainMagic = "BC\xC0\xDE"sv;
 
 }  // namespace
 
-bool AnalyseLlvmBitcode(ident::FileContext& info) {
+bool AnalyseLlvmBitcode(model::FileContext& info) {
   std::array<unsigned char, kWrapperSize> header{};
   const int got = support::ReadAt(info.file, 0, header.data(), kWrapperSize);
   if (got < static_cast<int>(kPlainMagic.size())) return false;

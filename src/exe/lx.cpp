@@ -61,7 +61,7 @@ Text ProcessorText(std::uint16_t processor) {
 
 }  // namespace
 
-void AnalyseLx(ident::FileContext& info, std::int64_t lx) {
+void AnalyseLx(model::FileContext& info, std::int64_t lx) {
   support::File& file = info.file;
   unsigned char head[kHeadSize] = {};
   support::ReadAt(file, lx, head, kHeadSize);
@@ -71,18 +71,18 @@ void AnalyseLx(ident::FileContext& info, std::int64_t lx) {
   const std::uint32_t nonResident = support::ReadLongAt(file, lx + kNonResidentNames);
   const std::uint32_t nonResidentLength = support::ReadLongAt(file, lx + kNonResidentLength);
   if (nonResident != 0 && nonResidentLength != 0) {
-    support::AppendText(info.quotedText, notice::TidyText(support::ReadShortStringAt(file, nonResident),
+    support::AppendText(info.report.quotedText, notice::TidyText(support::ReadShortStringAt(file, nonResident),
                                                           notice::kMaxTidyLength));
   }
-  if (info.quotedText.empty()) notice::NoticeSearch(info);
+  if (info.report.quotedText.empty()) notice::NoticeSearch(info);
 
   const std::uint32_t flags = support::ReadLongAt(file, lx + kModuleFlags);
   if ((flags & kLibraryModule) != 0) support::AppendText(text, ", prot.mode library module");
   if ((flags & kDeviceDriver) != 0) {
     support::AppendText(text, CP850(", OS/2 GeräteTreiber/DeviceDriver"));
   }
-  if (run::runOptions.verbose) support::AppendText(text, " (LX)");
-  info.description = text;
+  if (info.options.verbose) support::AppendText(text, " (LX)");
+  info.report.description = text;
 }
 
 }  // namespace kavelin::exe

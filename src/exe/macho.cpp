@@ -128,7 +128,7 @@ std::string_view CpuText(std::uint32_t cpu) {
 
 }  // namespace
 
-bool AnalyseMachO(ident::FileContext& info) {
+bool AnalyseMachO(model::FileContext& info) {
   std::array<unsigned char, kThinHeaderSize> header{};
   const int got = support::ReadAt(info.file, 0, header.data(), kThinHeaderSize);
   const ThinHeader thin = ParseThin(header.data(), got);
@@ -143,7 +143,7 @@ bool AnalyseMachO(ident::FileContext& info) {
   return true;
 }
 
-bool AnalyseMachOUniversal(ident::FileContext& info) {
+bool AnalyseMachOUniversal(model::FileContext& info) {
   std::array<unsigned char, kUniversalIntro> intro{};
   if (support::ReadAt(info.file, 0, intro.data(), kUniversalIntro) < kUniversalIntro) return false;
   const bool wideTable = support::Be32(intro.data()) == 0xCAFEBABF;

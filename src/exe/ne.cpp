@@ -103,37 +103,37 @@ Text VersionNumber(std::uint32_t high, std::uint32_t low) {
 }
 
 // "ModuleName: name, Req:" and a blank and a name for each imported module.
-void NoteModules(ident::FileContext& info, std::int64_t ne) {
+void NoteModules(model::FileContext& info, std::int64_t ne) {
   support::File& file = info.file;
   const Text name = support::ReadShortStringAt(file, ne + support::ReadWordAt(file, ne + kResidentNames));
-  support::AppendText(info.note, "ModuleName: ");
-  support::AppendText(info.note, name);
-  support::AppendText(info.note, ", Req:");
+  support::AppendText(info.report.note, "ModuleName: ");
+  support::AppendText(info.report.note, name);
+  support::AppendText(info.report.note, ", Req:");
   const std::uint16_t count = support::ReadWordAt(file, ne + kModuleRefCount);
   const std::int64_t refs = ne + support::ReadWordAt(file, ne + kModuleRefTable);
   const std::int64_t names = ne + support::ReadWordAt(file, ne + kImportedNames);
   // Every module adds at least its blank: a full note ends the list.
-  for (std::uint16_t i = 0; i < count && info.note.size() < support::kMaxText; ++i) {
+  for (std::uint16_t i = 0; i < count && info.report.note.size() < support::kMaxText; ++i) {
     const std::uint16_t nameOffset = support::ReadWordAt(file, refs + 2 * std::int64_t{i});
-    support::AppendChar(info.note, ' ');
-    support::AppendText(info.note, support::ReadShortStringAt(file, names + nameOffset));
+    support::AppendChar(info.report.note, ' ');
+    support::AppendText(info.report.note, support::ReadShortStringAt(file, names + nameOffset));
   }
 }
 
 // The file version of the version resource whose block starts at block.
-void ReadFixedVersion(ident::FileContext& info, std::int64_t block) {
+void ReadFixedVersion(model::FileContext& info, std::int64_t block) {
   const Text key = support::ReadZStringAt(info.file, block + kVersionKey);
   if (key != "VS_VERSION_INFO") return;
   unsigned char fixed[kFixedInfoSize] = {};
   support::ReadAt(info.file, block + kVersionKey + static_cast<std::int64_t>(key.size()) + 1,
                   fixed, kFixedInfoSize);
-  info.version = VersionNumber(Le32(fixed + kFileVersionHigh), Le32(fixed + kFileVersionLow));
+  info.report.version = VersionNumber(Le32(fixed + kFileVersionHigh), Le32(fixed + kFileVersionLow));
 }
 
 // Walks the resource table for the version resource. Every type record moves
 // the position forward by at least its 8 bytes, and a record that cannot be
 // read ends the walk, so the walk ends at the end of the file at the latest.
-void WalkResources(ident::FileContext& info, std::int64_t table) {
+void WalkResources(model::FileContext& info, std::int64_t table) {
   support::File& file = info.file;
   if (support::ReadWordAt(file, table) != kResourceShift) return;
   std::int64_t position = table + 2;
@@ -147,9 +147,9 @@ void WalkResources(ident::FileContext& info, std::int64_t table) {
     for (std::uint16_t i = 0; i < count; ++i) {
       unsigned char entry[kEntrySize] = {};
       support::ReadAt(file, position, entry, kEntrySize);
-      if (support::IoErrorPending()) {
+      if (support::IoErrorPending(info.file)) {
         // The next type record is looked for where this entry stands.
-        support::NoteIoError(info, info.entry.name);
+        info.NoteIoError(info.entry.name);
         break;
       }
       position += kEntrySize;
@@ -162,22 +162,22 @@ void WalkResources(ident::FileContext& info, std::int64_t table) {
 
 }  // namespace
 
-void AnalyseNe(ident::FileContext& info, std::int64_t ne) {
+void AnalyseNe(model::FileContext& info, std::int64_t ne) {
   support::File& file = info.file;
   const std::uint8_t os = support::ReadByteAt(file, ne + kTargetOs);
   const std::uint32_t nonResident = support::ReadLongAt(file, ne + kNonResidentNames);
   const std::int64_t resources = ne + support::ReadWordAt(file, ne + kResourceTable);
   const std::uint16_t furtherFlags = support::ReadWordAt(file, ne + kFurtherFlags);
 
-  if (run::runOptions.showModules) NoteModules(info, ne);
+  if (info.options.showModules) NoteModules(info, ne);
 
   const std::uint16_t flags = support::ReadWordAt(file, ne + kFlags);
-  Text& description = info.description;
+  Text& description = info.report.description;
   support::AppendText(description, OsText(os, support::ReadWordAt(file, ne + kWindowsVersion)));
   if ((flags & kFlagDos) != 0) support::AppendText(description, " & DOS");
 
   if (nonResident != 0) {
-    support::AppendText(info.quotedText, notice::TidyText(support::ReadShortStringAt(file, nonResident),
+    support::AppendText(info.report.quotedText, notice::TidyText(support::ReadShortStringAt(file, nonResident),
                                                           notice::kMaxTidyLength));
   }
 

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
 // Reports the NE executable whose header starts at ne: target system,
 // flags, program kind, module description, the version resource and the
 // version strings; with -m the module name and the imported modules.
-void AnalyseNe(ident::FileContext& info, std::int64_t ne);
+void AnalyseNe(model::FileContext& info, std::int64_t ne);
 
 }  // namespace kavelin::exe

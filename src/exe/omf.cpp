@@ -32,7 +32,7 @@ constexpr std::uint16_t kMaxHeaderLength = 1000;
 constexpr std::int64_t kLastRecordStart = 50;
 
 // The byte sum of the record at offset 0, read one byte at a time.
-bool ChecksumHolds(ident::FileContext& info, std::uint16_t length) {
+bool ChecksumHolds(model::FileContext& info, std::uint16_t length) {
   unsigned sum = 0;
   for (std::int64_t at = 0; at <= length + 2; ++at) {
     unsigned char byte = 0;
@@ -44,7 +44,7 @@ bool ChecksumHolds(ident::FileContext& info, std::uint16_t length) {
 
 }  // namespace
 
-bool AnalyseOmf(ident::FileContext& info) {
+bool AnalyseOmf(model::FileContext& info) {
   bool result = false;
   std::int64_t offset = 0;
   do {
@@ -56,7 +56,7 @@ bool AnalyseOmf(ident::FileContext& info) {
       if (!ChecksumHolds(info, length)) {
         // A record that runs past the end of the file fails the sum; the
         // read error is this test's own and must not reach the later rows.
-        support::TakeIoError();
+        support::TakeIoError(info.file);
         return false;
       }
       result = true;
@@ -65,7 +65,7 @@ bool AnalyseOmf(ident::FileContext& info) {
       support::Write(support::ReadShortStringAt(info.file, kModuleName));
       support::Write("\"");
     }
-    if (run::runOptions.verbose && record[0] == kComment) {
+    if (info.options.verbose && record[0] == kComment) {
       support::Write(" \"");
       support::Write(support::ReadWordLenStringAt(info.file, offset + kRecordLength));
       support::Write("\"");

@@ -1,13 +1,13 @@
 // Relocatable object modules in the Intel object module format (OMF).
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
 // Prints the module name, and with -v the comment records at the start of
 // the file, when the first record is a sound module header; false (nothing
 // printed) otherwise.
-bool AnalyseOmf(ident::FileContext& info);
+bool AnalyseOmf(model::FileContext& info);
 
 }  // namespace kavelin::exe

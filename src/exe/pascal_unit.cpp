@@ -26,7 +26,7 @@ constexpr int kVersionDigits = 3;
 
 }  // namespace
 
-bool AnalyseFreePascalUnit(ident::FileContext& info) {
+bool AnalyseFreePascalUnit(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   for (int i = 0; i < kVersionDigits; ++i) {

@@ -116,19 +116,19 @@ Text VersionPair(const unsigned char* header, int major, int minor) {
 
 // The text of the description entry at entry (address, size); false when
 // the address is 0.
-bool ReadDescriptionEntry(ident::FileContext& info, const unsigned char* entry) {
+bool ReadDescriptionEntry(model::FileContext& info, const unsigned char* entry) {
   const std::uint32_t address = Le32(entry);
   if (address == 0) return false;
   const std::uint32_t size = Le32(entry + 4);
   const std::uint32_t text = support::ReadLongAt(info.file, address);
   const int length = size < kMaxDescription ? static_cast<int>(size) : kMaxDescription;
-  support::AppendText(info.quotedText, notice::TidyText(support::ReadStringAt(info.file, text, length),
+  support::AppendText(info.report.quotedText, notice::TidyText(support::ReadStringAt(info.file, text, length),
                                                         notice::kMaxTidyLength));
   return true;
 }
 
 // The text at the start of each ".rdata" section; true when one was taken.
-bool ReadRdataTexts(ident::FileContext& info, std::int64_t table, std::uint16_t count) {
+bool ReadRdataTexts(model::FileContext& info, std::int64_t table, std::uint16_t count) {
   bool found = false;
   for (std::uint16_t i = 0; i < count; ++i) {
     const std::int64_t section = table + std::int64_t{kSectionSize} * i;
@@ -140,7 +140,7 @@ bool ReadRdataTexts(ident::FileContext& info, std::int64_t table, std::uint16_t 
     if (support::FirstNonText(reinterpret_cast<const unsigned char*>(text.data()), 0, check) != -1) {
       continue;
     }
-    support::AppendText(info.quotedText, notice::TidyText(text, notice::kMaxTidyLength));
+    support::AppendText(info.report.quotedText, notice::TidyText(text, notice::kMaxTidyLength));
     found = true;
   }
   return found;
@@ -148,11 +148,11 @@ bool ReadRdataTexts(ident::FileContext& info, std::int64_t table, std::uint16_t 
 
 }  // namespace
 
-void AnalysePe(ident::FileContext& info, std::int64_t pe) {
+void AnalysePe(model::FileContext& info, std::int64_t pe) {
   unsigned char header[kHeaderRead] = {};
   support::ReadAt(info.file, pe, header, kHeaderRead);
 
-  support::AppendText(info.description, SubsystemText(Le16(header + kSubsystem)));
+  support::AppendText(info.report.description, SubsystemText(Le16(header + kSubsystem)));
 
   // A 64-bit image has longer fields before its data directories; its
   // section table lies behind the optional header's stated size.
@@ -163,17 +163,17 @@ void AnalysePe(ident::FileContext& info, std::int64_t pe) {
   if (ReadRdataTexts(info, sections, Le16(header + kSectionCount))) found = true;
   if (!found) ReadVersionInfoPe(info);
 
-  support::AppendText(info.description, " ");
-  support::AppendText(info.description, MachineText(Le16(header + kMachine)));
+  support::AppendText(info.report.description, " ");
+  support::AppendText(info.report.description, MachineText(Le16(header + kMachine)));
 
-  if (run::runOptions.verbose) {
+  if (info.options.verbose) {
     Text required = "Req.Vers: OS:";
     required += VersionPair(header, kOsMajor, kOsMinor);
     required += " Usr:";
     required += VersionPair(header, kImageMajor, kImageMinor);
     required += " Sub:";
     required += VersionPair(header, kSubsystemMajor, kSubsystemMinor);
-    support::AppendText(info.detail, required);
+    support::AppendText(info.report.detail, required);
   }
 }
 

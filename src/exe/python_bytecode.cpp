@@ -43,7 +43,7 @@ constexpr Release kReleases[] = {
 
 }  // namespace
 
-bool AnalysePythonBytecode(ident::FileContext& info) {
+bool AnalysePythonBytecode(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   const std::uint16_t magic = support::Le16(header.data());

@@ -5,27 +5,27 @@
 // name column: the category word, the format's name, then the details.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
 // Mach-O programs, libraries, bundles and objects, 32 and 64-bit, and
 // universal files holding one of them per processor.
-bool AnalyseMachO(ident::FileContext& info);
-bool AnalyseMachOUniversal(ident::FileContext& info);
+bool AnalyseMachO(model::FileContext& info);
+bool AnalyseMachOUniversal(model::FileContext& info);
 // Java class files: the Java version that the class file needs.
-bool AnalyseJavaClass(ident::FileContext& info);
+bool AnalyseJavaClass(model::FileContext& info);
 // Java modules: the version of the module format.
-bool AnalyseJavaModule(ident::FileContext& info);
+bool AnalyseJavaModule(model::FileContext& info);
 // WebAssembly binaries: modules, relocatable objects and dynamic libraries.
-bool AnalyseWasm(ident::FileContext& info);
+bool AnalyseWasm(model::FileContext& info);
 // Android dex files: version and number of classes.
-bool AnalyseDex(ident::FileContext& info);
+bool AnalyseDex(model::FileContext& info);
 // Compiled Python modules: the Python release.
-bool AnalysePythonBytecode(ident::FileContext& info);
+bool AnalysePythonBytecode(model::FileContext& info);
 // LLVM bitcode, plain or wrapped.
-bool AnalyseLlvmBitcode(ident::FileContext& info);
+bool AnalyseLlvmBitcode(model::FileContext& info);
 // Free Pascal units: the version of the unit format.
-bool AnalyseFreePascalUnit(ident::FileContext& info);
+bool AnalyseFreePascalUnit(model::FileContext& info);
 
 }  // namespace kavelin::exe

@@ -61,12 +61,12 @@ int TextOffset(const VersionKey& key, bool wide) {
 }
 
 // The string key found within the search length behind from, or -1.
-std::int64_t FindKey(ident::FileContext& info, std::int64_t from, const VersionKey& key,
+std::int64_t FindKey(model::FileContext& info, std::int64_t from, const VersionKey& key,
                      bool wide) {
   return notice::FindInFileSeq(info, from, kStringSearchLength, KeyText(key, wide));
 }
 
-support::Text TextBehindKey(ident::FileContext& info, std::int64_t keyOffset,
+support::Text TextBehindKey(model::FileContext& info, std::int64_t keyOffset,
                             const VersionKey& key, bool wide) {
   support::Text text = support::ReadTextAt(info.file, keyOffset + TextOffset(key, wide),
                                            kTextScan, kTextScan, true, wide);
@@ -75,9 +75,9 @@ support::Text TextBehindKey(ident::FileContext& info, std::int64_t keyOffset,
 
 }  // namespace
 
-bool ReadVersionInfo(ident::FileContext& info, std::int64_t start, std::int64_t length,
+bool ReadVersionInfo(model::FileContext& info, std::int64_t start, std::int64_t length,
                      bool wide) {
-  if (!run::runOptions.fullInfo) return false;
+  if (!info.options.fullInfo) return false;
   const std::int64_t block = notice::FindInFileSeq(info, start, length, KeyText(kBlockKey, wide));
   if (block < 0) return false;
 
@@ -88,15 +88,15 @@ bool ReadVersionInfo(ident::FileContext& info, std::int64_t start, std::int64_t 
     found = FindKey(info, block, kProductKey, wide);
   }
   if (found >= 0) {
-    support::AppendItem(info.quotedText, " / ", TextBehindKey(info, found, *described, wide));
+    support::AppendItem(info.report.quotedText, " / ", TextBehindKey(info, found, *described, wide));
   }
 
   const std::int64_t version = FindKey(info, block, kFileVersionKey, wide);
-  if (version >= 0) info.version = TextBehindKey(info, version, kFileVersionKey, wide);
+  if (version >= 0) info.report.version = TextBehindKey(info, version, kFileVersionKey, wide);
   return true;
 }
 
-void ReadVersionInfoNarrow(ident::FileContext& info) {
+void ReadVersionInfoNarrow(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   const std::int64_t tail = std::max<std::int64_t>(0, size - kTailWindow);
   if (ReadVersionInfo(info, tail, kTailWindow, false)) return;
@@ -104,7 +104,7 @@ void ReadVersionInfoNarrow(ident::FileContext& info) {
   ReadVersionInfo(info, 0, size, false);
 }
 
-void ReadVersionInfoPe(ident::FileContext& info) {
+void ReadVersionInfoPe(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   const std::int64_t tail = std::max<std::int64_t>(0, size - kTailWindow);
   if (ReadVersionInfo(info, tail, kTailWindow, true)) return;

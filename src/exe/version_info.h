@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::exe {
 
@@ -13,15 +13,15 @@ namespace kavelin::exe {
 // (behind " / " when there is one already), the file version to version.
 // wide selects 16-bit keys and texts. True when the block key was found;
 // false at once under -b.
-bool ReadVersionInfo(ident::FileContext& info, std::int64_t start, std::int64_t length,
+bool ReadVersionInfo(model::FileContext& info, std::int64_t start, std::int64_t length,
                      bool wide);
 
 // The windows of NE and LE files, 8-bit keys: the last 50,000 bytes, the
 // first 20,000, the whole file; the first that holds a block ends the search.
-void ReadVersionInfoNarrow(ident::FileContext& info);
+void ReadVersionInfoNarrow(model::FileContext& info);
 
 // The windows of PE files: 16-bit and 8-bit keys over the last 50,000 bytes
 // and the first 20,000, then over the whole file.
-void ReadVersionInfoPe(ident::FileContext& info);
+void ReadVersionInfoPe(model::FileContext& info);
 
 }  // namespace kavelin::exe

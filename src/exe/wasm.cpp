@@ -70,7 +70,7 @@ std::string_view ModuleKind(support::File& file, std::int64_t size) {
 
 }  // namespace
 
-bool AnalyseWasm(ident::FileContext& info) {
+bool AnalyseWasm(model::FileContext& info) {
   std::array<unsigned char, kPreambleSize> preamble{};
   if (support::ReadAt(info.file, 0, preamble.data(), kPreambleSize) < kPreambleSize) return false;
   const std::string_view kind = ModuleKind(info.file, info.entry.size);

@@ -1,31 +1,30 @@
-// The per-file flow: name column, header, signature table, result fields.
+// The per-file flow: the header read, the signature table, the report.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
+#include "model/options.h"
+#include "model/report.h"
 
 namespace kavelin::ident {
 
-constexpr int kHeaderSize = 120;
-// Bytes past the end of a file shorter than the header read as this.
-constexpr std::uint8_t kHeaderFill = 0xFE;
+using model::Category;
+using model::DirEntry;
+using model::FileContext;
+using model::HeaderBuffer;
+using model::kHeaderFill;
+using model::kHeaderSize;
 
-// The first bytes of the file, seen only by the signature table.
-struct HeaderBuffer {
-  std::array<unsigned char, kHeaderSize> bytes;
-  int length = 0;  // bytes read: kHeaderSize, or the file size when smaller
-};
-
-// Examines one file of the current directory and prints its result line.
-void ExamineFile(std::string_view dir, std::string_view name, std::string_view ext,
-                 const DirEntry& entry);
+// Examines one file of the directory dir (as shown, ending in "/"; the
+// file's name is opened as the entry gives it) and returns its report.
+// Nothing is written: the printers render the report.
+model::Report Examine(const DirEntry& entry, std::string_view dir, const model::Options& options);
 
 // The three ways the signature table records a fixed outcome.
-void SetResult(FileContext& info, std::uint8_t category, std::string_view description);
-void SetResultQuoted(FileContext& info, std::uint8_t category, std::string_view description,
+void SetResult(FileContext& info, Category category, std::string_view description);
+void SetResultQuoted(FileContext& info, Category category, std::string_view description,
                      std::string_view quoted);
 // Appends the header bytes at 1-based positions first..last (no further than
 // the file size) in hexadecimal, then " Länge:" and the file size.

@@ -44,11 +44,11 @@ bool ReportDeviceDriver(FileContext& info, const HeaderBuffer& header) {
       support::FirstNonText(header.bytes.data(), kDriverName, kDriverNameLength) == -1;
   if ((attributes & kDriverForeignBits) != 0 && !nameIsText) return false;
 
-  SetResult(info, CatProgram,
+  SetResult(info, Category::Program,
             (attributes & kDriverCharDevice) != 0 ? texts::CharDeviceDriver
                                                   : texts::BlockDeviceDriver);
   if (nameIsText) {
-    info.quotedText = support::ReadStringAt(info.file, kDriverName, kDriverNameLength);
+    info.report.quotedText = support::ReadStringAt(info.file, kDriverName, kDriverNameLength);
   } else if (!notice::HeaderNotice(info)) {
     // Block drivers keep a unit count there; the notice tells what it is.
     notice::NoticeSearch(info);
@@ -110,7 +110,7 @@ void ReportShortcut(FileContext& info, const HeaderBuffer& header) {
   Text description(texts::LinkTo);
   support::AppendText(description, kind);
   support::AppendText(description, " (LNK) - VFAT (Win85)");
-  SetResult(info, CatData, description);
+  SetResult(info, Category::Data, description);
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +166,7 @@ void ReportOs2Help(FileContext& info, const HeaderBuffer& header) {
   std::string_view kind = "(?\?\?)";
   if (header.bytes[kHspKind] == 0x01) kind = "(INF)";
   if (header.bytes[kHspKind] == 0x10) kind = "(HLP)";
-  SetResultQuoted(info, CatHelp, support::JoinText("OS/2", kind),
+  SetResultQuoted(info, Category::Help, support::JoinText("OS/2", kind),
                   support::ReadZStringAt(info.file, kHspTitle));
 }
 
@@ -217,8 +217,8 @@ void ReportWordPerfect(FileContext& info, const HeaderBuffer& header) {
       }
     }
   }
-  SetResult(info, CatData, description);
-  info.suggestedExt = "WP?";
+  SetResult(info, Category::Data, description);
+  info.report.suggestedExt = "WP?";
 }
 
 // ---------------------------------------------------------------------------
@@ -251,7 +251,7 @@ void ReportAnimator(FileContext& info, const HeaderBuffer& header) {
   // Both factors are 16-bit: the product fits 32 bits unsigned.
   const std::uint64_t seconds =
       std::uint64_t{frames} * Le16(h + kAnimatorDelay) / kAnimatorTicksPerSecond;
-  run::counters.playTime += static_cast<double>(seconds);
+  info.report.totals.playTime += static_cast<double>(seconds);
 
   Text description = " Video - Autodesk Animator ";
   support::AppendText(description, h[kAnimatorKind] == 0x11 ? "(FLI)" : "(FLC)");
@@ -265,7 +265,7 @@ void ReportAnimator(FileContext& info, const HeaderBuffer& header) {
   support::AppendText(description, "s ");
   support::AppendText(description, IntText(frames));
   support::AppendText(description, " Frames");
-  SetResult(info, CatGraphics, description);
+  SetResult(info, Category::Graphics, description);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,11 +275,11 @@ void ReportAnimator(FileContext& info, const HeaderBuffer& header) {
 constexpr std::int64_t kWinWordSummary = 0x118;
 
 void ReportWordForWindows(FileContext& info) {
-  SetResult(info, CatText, "Word f.Win. 2.0 ");
+  SetResult(info, Category::Text, "Word f.Win. 2.0 ");
   const std::int64_t summary = support::ReadLongAt(info.file, kWinWordSummary);
   if (summary == 0) return;
   const std::uint8_t skip = support::ReadByteAt(info.file, summary + 3);
-  info.quotedText = support::ReadShortStringAt(info.file, summary + 4 + skip);
+  info.report.quotedText = support::ReadShortStringAt(info.file, summary + 4 + skip);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,9 +288,9 @@ constexpr std::int64_t kAmiProScan = 1024;
 constexpr std::int64_t kAmiProDescSkip = 9;
 
 void ReportAmiPro(FileContext& info) {
-  SetResult(info, CatText, "AmiPro f.Windows");
+  SetResult(info, Category::Text, "AmiPro f.Windows");
   const std::int64_t found = notice::FindNearStart(info, kAmiProScan, "[desc]\r\n");
-  if (found >= 0) info.quotedText = support::ReadLineAt(info.file, found + kAmiProDescSkip);
+  if (found >= 0) info.report.quotedText = support::ReadLineAt(info.file, found + kAmiProDescSkip);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,7 +301,7 @@ constexpr std::int64_t kStarwriterOtherName = 0xD3;
 void ReportStarwriter(FileContext& info) {
   Text name = support::ReadZStringAt(info.file, kStarwriterName);
   if (name.empty()) name = support::ReadZStringAt(info.file, kStarwriterOtherName);
-  SetResultQuoted(info, CatText, "Starwriter 2.0", name);
+  SetResultQuoted(info, Category::Text, "Starwriter 2.0", name);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,9 +309,9 @@ void ReportStarwriter(FileContext& info) {
 constexpr std::int64_t kNetWareModuleName = 0x82;
 
 void ReportNetWareModule(FileContext& info) {
-  SetResultQuoted(info, CatProgram, "NetWare-Server",
+  SetResultQuoted(info, Category::Program, "NetWare-Server",
                   support::ReadShortStringAt(info.file, kNetWareModuleName));
-  info.suggestedExt = "NLM";
+  info.report.suggestedExt = "NLM";
 }
 
 // ---------------------------------------------------------------------------
@@ -324,22 +324,22 @@ void ReportFileSplitter(FileContext& info, const HeaderBuffer& header) {
   support::AppendText(description, IntText(header.bytes[kSplitterPart]));
   support::AppendText(description, " von insg.");
   support::AppendText(description, IntText(header.bytes[kSplitterParts]));
-  SetResult(info, CatData, description);
+  SetResult(info, Category::Data, description);
 }
 
 // ---------------------------------------------------------------------------
 void ReportForeignBinary(FileContext& info, const HeaderBuffer& header,
                          std::string_view description) {
-  SetResult(info, CatProgram, description);
+  SetResult(info, Category::Program, description);
   DumpHeader(info, header, 4, 12);
 }
 
 void ReportUnknownFile(FileContext& info, const HeaderBuffer& header) {
-  ++run::counters.unknownFiles;
-  SetResult(info, CatNoType, texts::UnknownFileType);
+  info.report.totals.unknown = true;
+  SetResult(info, Category::NoType, texts::UnknownFileType);
   DumpHeader(info, header, 1, 9);
   // A notice found replaces the dump; whether one was found does not matter.
-  if (run::runOptions.searchNotices) notice::NoticeSearch(info);
+  if (info.options.searchNotices) notice::NoticeSearch(info);
 }
 
 }  // namespace kavelin::ident

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ident/examine_file.h"
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::ident {
 

@@ -188,13 +188,13 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   const std::int64_t size = info.entry.size;
 
   if (Starts(h, "MZ")) return exe::AnalyseDosExe(info);
-  if (Starts(h, "\xFF\xFF\xFF\xFF\x14\x00"sv)) return SetResult(info, CatData, "OS/2 - INI-Datei ");
+  if (Starts(h, "\xFF\xFF\xFF\xFF\x14\x00"sv)) return SetResult(info, Category::Data, "OS/2 - INI-Datei ");
   if (Starts(h, "\xFF\xFF\xFF\xFF"sv) && ReportDeviceDriver(info, h)) return;
-  if (Starts(h, "\xF0\x0D"sv)) return SetResult(info, CatDevelopment, "Library (LIB)");
+  if (Starts(h, "\xF0\x0D"sv)) return SetResult(info, Category::Development, "Library (LIB)");
   if (Starts(h, "\x0A\x05"sv)) return media::AnalysePcx(info);
   if (Starts(h, "\x0A\x03"sv)) return media::AnalysePcx(info);
   if (Starts(h, "\x3F\x5F\x03"sv)) return media::AnalyseHelpFile(info);
-  if (Starts(h, "LN")) return SetResult(info, CatHelp, "QuickHelp, Microsoft");
+  if (Starts(h, "LN")) return SetResult(info, Category::Help, "QuickHelp, Microsoft");
   if (Starts(h, "PK\x03\x04"sv)) return archive::ListZip(info, 0);
   if (Starts(h, "\x65\x5D"sv)) return archive::ListInstallShield2(info);
   if (Starts(h, "SZ")) return archive::ListExpandFile(info);
@@ -203,169 +203,169 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "ARCV")) return archive::ListArcv(info);
   if (StartsAny(h, {"\x04%!"sv, "%!"sv})) return ReportPostScript(info);
   if (StartsAny(h, {"pk\x08\x08"sv, "PK\x08\x08"sv})) {
-    return SetResultQuoted(info, CatProgram, texts::BgiDriver, ReadLineAt(file, 4));
+    return SetResultQuoted(info, Category::Program, texts::BgiDriver, ReadLineAt(file, 4));
   }
   if (Starts(h, "FBGD\x08\x08\x08\x08"sv)) {
-    return SetResultQuoted(info, CatProgram, texts::BgiDriverNew, ReadLineAt(file, 8));
+    return SetResultQuoted(info, Category::Program, texts::BgiDriverNew, ReadLineAt(file, 8));
   }
-  if (Starts(h, "IC2")) return SetResult(info, CatGraphics, "Icon/Symbolleiste - Lotus");
+  if (Starts(h, "IC2")) return SetResult(info, Category::Graphics, "Icon/Symbolleiste - Lotus");
   if (Starts(h, "BM") && media::AnalyseBmp(info, 0)) return;
-  if (Starts(h, "BA")) return SetResult(info, CatGraphics, "Icon - OS/2 (BitMap-Array)");
-  if (Starts(h, "CI")) return SetResult(info, CatGraphics, "Icon - OS/2 (CI)");
-  if (Starts(h, "IC")) return SetResult(info, CatGraphics, "Icon - OS/2 (IC)");
-  if (Starts(h, "lp")) return SetResult(info, CatGraphics, "- Segmented HotSpot Graphic (SHG)");
-  if (Starts(h, "II*")) return SetResult(info, CatGraphics, "TIF");
+  if (Starts(h, "BA")) return SetResult(info, Category::Graphics, "Icon - OS/2 (BitMap-Array)");
+  if (Starts(h, "CI")) return SetResult(info, Category::Graphics, "Icon - OS/2 (CI)");
+  if (Starts(h, "IC")) return SetResult(info, Category::Graphics, "Icon - OS/2 (IC)");
+  if (Starts(h, "lp")) return SetResult(info, Category::Graphics, "- Segmented HotSpot Graphic (SHG)");
+  if (Starts(h, "II*")) return SetResult(info, Category::Graphics, "TIF");
   if (Starts(h, "\xD7\xCD\xC6\x9A"sv)) {
-    return SetResult(info, CatGraphics, "Aldus Placeble Metafile (WMF)");
+    return SetResult(info, Category::Graphics, "Aldus Placeble Metafile (WMF)");
   }
   if (Starts(h, "\x60\xEA"sv)) return archive::ListArj(info, 0);
   if (Starts(h, "REGEDIT")) {
-    return SetResultQuoted(info, CatData, texts::RegistryFile,
+    return SetResultQuoted(info, Category::Data, texts::RegistryFile,
                            TidyText(ReadTextAt(file, 9, size, kScanText, true, false),
                                     kRegistryQuoteLength));
   }
-  if (Starts(h, "CREG")) return SetResult(info, CatData, texts::Registry95);
+  if (Starts(h, "CREG")) return SetResult(info, Category::Data, texts::Registry95);
   if (Starts(h, "RIFF")) return media::AnalyseRiff(info, true);
   if (Starts(h, "RIFX")) return media::AnalyseRiff(info, false);
   if (Starts(h, "FORM")) return media::AnalyseIff(info);
   if (Starts(h, "GIF87")) return ReportGif(h, "87a");
   if (Starts(h, "GIF89")) return ReportGif(h, "89a");
-  if (Starts(h, "\xFF\xD8"sv)) return SetResult(info, CatGraphics, "JPEG (JPG)");
-  if (Starts(h, "AC1")) return SetResult(info, CatGraphics, "AutoCAD-Zeichnung (DWG)");
+  if (Starts(h, "\xFF\xD8"sv)) return SetResult(info, Category::Graphics, "JPEG (JPG)");
+  if (Starts(h, "AC1")) return SetResult(info, Category::Graphics, "AutoCAD-Zeichnung (DWG)");
   if (Starts(h, "PMCC")) {
-    return SetResultQuoted(info, CatData, "Windows-Progamm-Manager-Gruppe",
+    return SetResultQuoted(info, Category::Data, "Windows-Progamm-Manager-Gruppe",
                            ReadZStringAt(file, support::ReadWordAt(file, 0x16)));
   }
   if (Starts(h, "\x4C\x00\x00\x00\x01\x14\x02\x00\x00"sv)) return ReportShortcut(info, h);
   if (Starts(h, "{\\rtf")) return ReportRtf(info);
   if (Starts(h, "%PDF-1.")) return ReportPdf(info);
   if (Starts(h, "\x00\x01\x00\x00"sv) && docs::AnalyseTrueType(info)) return;
-  if (IsAccessDatabase(info, h)) return SetResult(info, CatData, "Datenbank - MS Access");
+  if (IsAccessDatabase(info, h)) return SetResult(info, Category::Data, "Datenbank - MS Access");
   if (Starts(h, "HSP")) return ReportOs2Help(info, h);
-  if (Starts(h, "\xFF\xFF\x18"sv)) return SetResult(info, CatGraphics, "GEM");
-  if (Starts(h, "\xFF" "MKMSG"sv)) return SetResult(info, CatData, "OS/2 - (Fehler-) Meldungen");
-  if (Starts(h, "\xFF" "WPC\x10\x00"sv)) return SetResult(info, CatGraphics, "Wordperfect (WPG)");
-  if (Starts(h, "\xFF" "WPC\xAA\x84"sv)) return SetResult(info, CatText, "Wordperfect (WP5)");
-  if (Starts(h, "\xFF" "WPC\xC8\x18"sv)) return SetResult(info, CatText, "Wordperfect (WP)");
+  if (Starts(h, "\xFF\xFF\x18"sv)) return SetResult(info, Category::Graphics, "GEM");
+  if (Starts(h, "\xFF" "MKMSG"sv)) return SetResult(info, Category::Data, "OS/2 - (Fehler-) Meldungen");
+  if (Starts(h, "\xFF" "WPC\x10\x00"sv)) return SetResult(info, Category::Graphics, "Wordperfect (WPG)");
+  if (Starts(h, "\xFF" "WPC\xAA\x84"sv)) return SetResult(info, Category::Text, "Wordperfect (WP5)");
+  if (Starts(h, "\xFF" "WPC\xC8\x18"sv)) return SetResult(info, Category::Text, "Wordperfect (WP)");
   if (Starts(h, "\xFF" "WPC"sv)) return ReportWordPerfect(info, h);
-  if (Starts(h, "2^\x10\x10"sv)) return SetResult(info, CatText, "Envoy (Novell)");
+  if (Starts(h, "2^\x10\x10"sv)) return SetResult(info, Category::Text, "Envoy (Novell)");
   if (Starts(h, "\xD0\xCF\x11\xE0"sv)) return docs::AnalyseCompoundDoc(info);
   if (Starts(h, "\x7F" "ELF"sv)) return exe::AnalyseElf(info);
-  if (Starts(h, "FBOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Turbo Pascal) fbov");
-  if (Starts(h, "TPOV")) return SetResult(info, CatProgram, "DOS EXE Overlay (Borland) tpov");
+  if (Starts(h, "FBOV")) return SetResult(info, Category::Program, "DOS EXE Overlay (Turbo Pascal) fbov");
+  if (Starts(h, "TPOV")) return SetResult(info, Category::Program, "DOS EXE Overlay (Borland) tpov");
   if (Starts(h, "TPUQ")) {
-    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 7",
+    return SetResultQuoted(info, Category::Development, "Turbo Pascal Unit, Version 7",
                            TidyText(ReadShortStringAt(file, 0xE5), notice::kMaxTidyLength));
   }
   if (Starts(h, "TPU9")) {
-    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 6",
+    return SetResultQuoted(info, Category::Development, "Turbo Pascal Unit, Version 6",
                            ReadShortStringAt(file, 0xE5));
   }
   if (Starts(h, "TPU0")) {
-    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 4",
+    return SetResultQuoted(info, Category::Development, "Turbo Pascal Unit, Version 4",
                            ReadShortStringAt(file, 0xC8));
   }
   if (Starts(h, "TPU6")) {
-    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Unit, Version 5.5",
+    return SetResultQuoted(info, Category::Development, "Turbo Pascal Unit, Version 5.5",
                            ReadShortStringAt(file, 0xC5));
   }
   if (Starts(h, "TPU")) {
-    return SetResult(info, CatDevelopment, "Turbo Pascal Unit, unbekannte Version");
+    return SetResult(info, Category::Development, "Turbo Pascal Unit, unbekannte Version");
   }
   if (Starts(h, "TPS")) {
-    return SetResultQuoted(info, CatDevelopment, "Turbo Pascal Symbole",
+    return SetResultQuoted(info, Category::Development, "Turbo Pascal Symbole",
                            TidyText(ReadZStringAt(file, 0x14), notice::kMaxTidyLength));
   }
-  if (Starts(h, "PNCI")) return SetResult(info, CatData, texts::NortonStuff);
-  if (Starts(h, "FBHF")) return SetResult(info, CatHelp, "Turbo Vision ");
-  if (Starts(h, "SHCC")) return SetResult(info, CatData, "Windows - System-Datenbank");
+  if (Starts(h, "PNCI")) return SetResult(info, Category::Data, texts::NortonStuff);
+  if (Starts(h, "FBHF")) return SetResult(info, Category::Help, "Turbo Vision ");
+  if (Starts(h, "SHCC")) return SetResult(info, Category::Data, "Windows - System-Datenbank");
   if (StartsAt(h, 2, "\x00JFO\x00"sv)) {
-    return SetResult(info, CatGraphics, CP850("ABC-Flußdiagramm"));
+    return SetResult(info, Category::Graphics, CP850("ABC-Flußdiagramm"));
   }
-  if (Starts(h, "\x76\x17"sv)) return SetResult(info, CatData, texts::MacroRecorder);
+  if (Starts(h, "\x76\x17"sv)) return SetResult(info, Category::Data, texts::MacroRecorder);
   if (Starts(h, "ZOO") && archive::ListZoo(info)) return;
   if (Starts(h, "\x1F\x8B"sv)) return archive::ListGzip(info, 0, size);
   if (Starts(h, "\x1F\x9D"sv)) return archive::ListGzip(info, 0, size);
   if (Starts(h, "\xA5\x96"sv)) return archive::ListBundle(info);
   if (Starts(h, "Clay")) {
-    return SetResultQuoted(info, CatArchive, "Lotus Install. (CMZ)",
+    return SetResultQuoted(info, Category::Archive, "Lotus Install. (CMZ)",
                            ReadTextAt(file, 20, 20, 20, false, false));
   }
   if (StartsAt(h, 2, "-lh") && archive::ListLha(info, 0)) return;
   if (Starts(h, "\x0D\x0A*** GP-SPY"sv)) {
-    return SetResult(info, CatText, "Graphic-Packet Spy Mitschnitt");
+    return SetResult(info, Category::Text, "Graphic-Packet Spy Mitschnitt");
   }
-  if (Starts(h, "\xED\xDE\xAD\x0B"sv)) return SetResult(info, CatGraphics, "PowerPoint (PPT)");
+  if (Starts(h, "\xED\xDE\xAD\x0B"sv)) return SetResult(info, Category::Graphics, "PowerPoint (PPT)");
   if (Starts(h, "\xFC\x04\x02\x00"sv)) {
-    return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.bas)");
+    return SetResult(info, Category::Development, "Visual-Basic-Kram (.bas)");
   }
-  if (Starts(h, "\xFF\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
-  if (Starts(h, "\x23\xCC"sv)) return SetResult(info, CatDevelopment, "Visual-Basic-Kram (.FRM)");
-  if (Starts(h, "\xFF\x03"sv)) return SetResult(info, CatDevelopment, "Resource File (RES)");
+  if (Starts(h, "\xFF\xCC"sv)) return SetResult(info, Category::Development, "Visual-Basic-Kram (.FRM)");
+  if (Starts(h, "\x23\xCC"sv)) return SetResult(info, Category::Development, "Visual-Basic-Kram (.FRM)");
+  if (Starts(h, "\xFF\x03"sv)) return SetResult(info, Category::Development, "Resource File (RES)");
   if (b[0] == 0x09 && docs::AnalyseExcel(info)) return;
   if (b[0] == 0x1A && archive::ListArc(info)) return;
   if (Starts(h, "\x00\x0D"sv)) {
-    return SetResultQuoted(info, CatData, "SimCity Classic", ReadZStringAt(file, 2));
+    return SetResultQuoted(info, Category::Data, "SimCity Classic", ReadZStringAt(file, 2));
   }
   if (Starts(h, "!<arch>")) return archive::ListCoffLibrary(info, 8);
-  if (Starts(h, "#!/bin/sh")) return SetResult(info, CatProgram, "Bourne-Shell-script");
-  if (Starts(h, "#!/bin/csh")) return SetResult(info, CatProgram, "C-Shell-script");
-  if (Starts(h, "#!/bin/ksh")) return SetResult(info, CatProgram, "Korn-Shell-script");
-  if (Starts(h, "#!/bin/awk")) return SetResult(info, CatProgram, "awk-script");
-  if (Starts(h, "#!/bin/perl")) return SetResult(info, CatProgram, "Perl-script");
-  if (Starts(h, "#!/usr/bin/perl")) return SetResult(info, CatProgram, "Perl-script");
+  if (Starts(h, "#!/bin/sh")) return SetResult(info, Category::Program, "Bourne-Shell-script");
+  if (Starts(h, "#!/bin/csh")) return SetResult(info, Category::Program, "C-Shell-script");
+  if (Starts(h, "#!/bin/ksh")) return SetResult(info, Category::Program, "Korn-Shell-script");
+  if (Starts(h, "#!/bin/awk")) return SetResult(info, Category::Program, "awk-script");
+  if (Starts(h, "#!/bin/perl")) return SetResult(info, Category::Program, "Perl-script");
+  if (Starts(h, "#!/usr/bin/perl")) return SetResult(info, Category::Program, "Perl-script");
   if (Starts(h, "\x13\x5D\x65\x8C"sv)) return archive::ListInstallShield3(info);
   if (Starts(h, "MThd")) {
-    return SetResultQuoted(info, CatSound, "MIDI (MID)",
+    return SetResultQuoted(info, Category::Sound, "MIDI (MID)",
                            TidyText(ReadShortStringAt(file, 0x19), kMidiQuoteLength));
   }
   if (b[5] == 0xAF && (b[4] == 0x11 || b[4] == 0x12)) return ReportAnimator(info, h);
-  if (Starts(h, "CTMF")) return SetResult(info, CatSound, "CMF (Soundblaster)");
+  if (Starts(h, "CTMF")) return SetResult(info, Category::Sound, "CMF (Soundblaster)");
   if (Starts(h, "Creative Voice File\x1A"sv)) return media::AnalyseVoc(info);
   if (Starts(h, "NetWare Loadable Mod")) return ReportNetWareModule(info);
-  if (Starts(h, "\x1B[")) return SetResult(info, CatGraphics, "ANSI");
-  if (Starts(h, "AH")) return SetResult(info, CatGraphics, "Dr.Halo / Genius");
+  if (Starts(h, "\x1B[")) return SetResult(info, Category::Graphics, "ANSI");
+  if (Starts(h, "AH")) return SetResult(info, Category::Graphics, "Dr.Halo / Genius");
   if (Starts(h, "\x31\xBE"sv)) return docs::AnalyseWordWrite(info);
-  if (Starts(h, "\x32\xBE"sv)) return SetResult(info, CatText, "Write (Windows)");
-  if (Starts(h, "\x01\xFEQG"sv)) return SetResult(info, CatText, "Works?");
+  if (Starts(h, "\x32\xBE"sv)) return SetResult(info, Category::Text, "Write (Windows)");
+  if (Starts(h, "\x01\xFEQG"sv)) return SetResult(info, Category::Text, "Works?");
   if (Starts(h, "\xDB\xA5"sv)) return ReportWordForWindows(info);
   if (Starts(h, "\x50\xC3"sv)) return docs::AnalyseClipboard(info);
   if (Starts(h, "[v")) return ReportAmiPro(info);
-  if (Starts(h, "\x23\x11"sv)) return SetResult(info, CatVideo, "Quicktime (Apple) (ungetestet)");
+  if (Starts(h, "\x23\x11"sv)) return SetResult(info, Category::Video, "Quicktime (Apple) (ungetestet)");
   if (Starts(h, "LX")) return exe::AnalyseLx(info, 0);
   if (b[0] == 0x80 && exe::AnalyseOmf(info)) return;
   if (Starts(h, "SWG2")) return ReportStarwriter(info);
-  if (Starts(h, "SVGD")) return SetResult(info, CatGraphics, "Stargraph(?)");
-  if (Starts(h, "\x00\x00\x04\x00\\rol"sv)) return SetResult(info, CatSound, "Soundblaster (ROL)");
+  if (Starts(h, "SVGD")) return SetResult(info, Category::Graphics, "Stargraph(?)");
+  if (Starts(h, "\x00\x00\x04\x00\\rol"sv)) return SetResult(info, Category::Sound, "Soundblaster (ROL)");
   if (StartsAt(h, 6, "\x3B\xC4\x73\x67\x8B\xC4\x2D\x44\x03"sv)) {
-    return SetResult(info, CatProgram, texts::PkliteCom113);
+    return SetResult(info, Category::Program, texts::PkliteCom113);
   }
   if (StartsAt(h, 6, "\x3B\xC4\x73\x69\x8B\xC4\x2D\x44\x03"sv)) {
-    return SetResult(info, CatProgram, texts::PkliteCom115);
+    return SetResult(info, Category::Program, texts::PkliteCom115);
   }
   if (Starts(h, "\x00\x00\x03\xF3\x00\x00\x00\x00"sv)) {
-    return SetResult(info, CatProgram, "Commodore Amiga");
+    return SetResult(info, Category::Program, "Commodore Amiga");
   }
-  if (Starts(h, "\xE3\x10"sv)) return SetResult(info, CatData, CP850("Resourcen für Amiga (INF)"));
-  if (Starts(h, "\x60\x1A"sv)) return SetResult(info, CatProgram, "Atari ST etc");
+  if (Starts(h, "\xE3\x10"sv)) return SetResult(info, Category::Data, CP850("Resourcen für Amiga (INF)"));
+  if (Starts(h, "\x60\x1A"sv)) return SetResult(info, Category::Program, "Atari ST etc");
   if (Starts(h, "\x02\x00\x00\x20"sv)) {
-    return SetResult(info, CatHelp, CP850("Windows - Binär  Index für Volltextsuche"));
+    return SetResult(info, Category::Help, CP850("Windows - Binär  Index für Volltextsuche"));
   }
-  if (Starts(h, "\xF7\x02\x01"sv)) return SetResult(info, CatData, "Text - TeX (DVI)");
-  if (Starts(h, "FLIB")) return SetResult(info, CatFont, CP850("TeX - für Drucker"));
+  if (Starts(h, "\xF7\x02\x01"sv)) return SetResult(info, Category::Data, "Text - TeX (DVI)");
+  if (Starts(h, "FLIB")) return SetResult(info, Category::Font, CP850("TeX - für Drucker"));
   if (Starts(h, "ie")) return ReportFileSplitter(info, h);
   if (StartsAny(h, {"ps09", "PS09", "ps24", "PS24", "ls30", "LS30"})) {
-    return SetResult(info, CatFont, "Signum - Druckerfont (Atari ST) (ungetestet!)");
+    return SetResult(info, Category::Font, "Signum - Druckerfont (Atari ST) (ungetestet!)");
   }
   if (StartsAny(h, {"ES24", "es24", "ESET", "eset"})) {
-    return SetResult(info, CatFont, "Signum - Editorfont (Atari ST) (ungetestet!)");
+    return SetResult(info, Category::Font, "Signum - Editorfont (Atari ST) (ungetestet!)");
   }
   if (StartsAt(h, 2, "\x00\x08\x01"sv)) {
-    return SetResult(info, CatData, CP850("Datenbank - Paradox für Windows (?)"));
+    return SetResult(info, Category::Data, CP850("Datenbank - Paradox für Windows (?)"));
   }
   if (b[0] == 0x00 && media::AnalyseIconPif(info)) return;
   if (b[0] == '[') {
-    return SetResultQuoted(info, CatText, "Init.",
+    return SetResultQuoted(info, Category::Text, "Init.",
                            TidyText(ReadTextAt(file, 0, size, kScanText, true, false),
                                     kIniQuoteLength));
   }
@@ -438,7 +438,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (b[0] > 0x7F && docs::AnalysePgp(info)) return;
   if (media::AnalyseTga(info)) return;
   if (b[2] == 0x02 && b[3] == 0x00 && b[5] == 0x00) {
-    return SetResult(info, CatDevelopment, "ext.Debug-Infos (SYM)");
+    return SetResult(info, Category::Development, "ext.Debug-Infos (SYM)");
   }
   ReportUnknownFile(info, h);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "ident/examine_file.h"
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::ident {
 

@@ -48,7 +48,7 @@ double ExtendedValue(const unsigned char* bytes) {
   return std::isfinite(value) ? value : 0;
 }
 
-void WriteAiffDetails(ident::FileContext& info, bool compressed) {
+void WriteAiffDetails(model::FileContext& info, bool compressed) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::int64_t position = kFirstChunk;

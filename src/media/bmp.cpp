@@ -38,7 +38,7 @@ std::int32_t ReadSignedLongAt(support::File& file, std::int64_t offset) {
 
 }  // namespace
 
-bool AnalyseBmp(ident::FileContext& info, std::int64_t base) {
+bool AnalyseBmp(model::FileContext& info, std::int64_t base) {
   const std::uint16_t bits = support::ReadWordAt(info.file, base + kBitsPerPixel);
   support::Write(texts::CatGraphicsWord);
   support::Write(" - Bitmap (BMP/DIB),");

@@ -13,7 +13,6 @@
 
 #include <array>
 
-#include "ident/category_word.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -48,14 +47,14 @@ void WriteFlacDetails(const FlacStreamInfo& stream) {
   }
 }
 
-void AnalyseFlac(ident::FileContext& info, std::int64_t start) {
+void AnalyseFlac(model::FileContext& info, std::int64_t start) {
   std::array<unsigned char, kStreamInfoSize> block{};
   unsigned char header[kStreamInfo] = {};
   const bool whole =
       support::ReadInside(info.file, info.entry.size, start, header, kStreamInfo) &&
       (header[4] & 0x7F) == 0 &&
       support::ReadInside(info.file, info.entry.size, start + kStreamInfo, block.data(), block.size());
-  ident::WriteCategoryWord(ident::CatSound);
+  info.WriteWord(model::Category::Sound);
   support::Write(texts::TodayFlac);
   if (whole) WriteFlacDetails(DecodeFlacStreamInfo(block.data()));
 }

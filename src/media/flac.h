@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::media {
 
@@ -22,6 +22,6 @@ void WriteFlacDetails(const FlacStreamInfo& stream);
 
 // "fLaC" at start: sample rate, bits, channels and play time. Always
 // decides.
-void AnalyseFlac(ident::FileContext& info, std::int64_t start);
+void AnalyseFlac(model::FileContext& info, std::int64_t start);
 
 }  // namespace kavelin::media

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "ident/category_word.h"
 #include "media/iso_box.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
@@ -60,7 +59,7 @@ HeifKind KindOfFile(support::File& file, const IsoBox& ftyp) {
 
 }  // namespace
 
-bool AnalyseHeif(ident::FileContext& info) {
+bool AnalyseHeif(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   IsoBox ftyp;
@@ -90,7 +89,7 @@ bool AnalyseHeif(ident::FileContext& info) {
     }
   }
 
-  ident::WriteCategoryWord(ident::CatGraphics);
+  info.WriteWord(model::Category::Graphics);
   support::Write(kind == HeifKind::Avif ? texts::TodayAvif : texts::TodayHeic);
   if (width > 0 && height > 0) WritePictureSize(width, height);
   return true;

@@ -91,16 +91,16 @@ struct HelpWalk {
 // made safe (platform::SafeFileName). The copy is always a new file. A copy
 // that cannot be made, written completely or closed gets its error line,
 // and the walk goes on with the next entry.
-void CopyInternalFile(ident::FileContext& info, std::string_view name, std::int64_t data,
+void CopyInternalFile(model::FileContext& info, std::string_view name, std::int64_t data,
                       std::uint32_t reserved) {
   // What the listing read of the entry failed: there is nothing sound to
   // copy, and the read error ends the walk.
-  if (support::IoErrorPending()) return;
+  if (support::IoErrorPending(info.file)) return;
   if (name.starts_with('|')) name.remove_prefix(1);
-  const std::string target = run::runOptions.helpDumpPrefix + platform::SafeFileName(name);
+  const std::string target = info.options.helpDumpPrefix + platform::SafeFileName(name);
   platform::OutputFile out;
-  support::SetIoError(platform::CreateOutputFile(target, out));
-  if (support::ReportIoErrorInListing("Rewrite:" + target) != 0) return;
+  support::SetIoError(info.file, platform::CreateOutputFile(target, out));
+  if (info.ReportIoErrorInListing("Rewrite:" + target) != 0) return;
 
   std::int64_t left = std::min<std::int64_t>(reserved, std::max<std::int64_t>(info.entry.size - data, 0));
   std::int64_t at = data;
@@ -112,14 +112,14 @@ void CopyInternalFile(ident::FileContext& info, std::string_view name, std::int6
     if (got <= 0) {
       // The examined file ended early (it shrank): kept aside, so that the
       // close is still told of, and left for the walk, which it ends.
-      readError = support::TakeIoError();
+      readError = support::TakeIoError(info.file);
       break;
     }
     const auto count = static_cast<std::size_t>(got);
     std::size_t written = 0;
     if (const int code = platform::WriteOutputFile(out, piece.data(), count, written); code != 0) {
-      support::SetIoError(code);
-      support::ReportIoErrorInListing("Write:" + target);
+      support::SetIoError(info.file, code);
+      info.ReportIoErrorInListing("Write:" + target);
       break;
     }
     if (got < want) break;
@@ -127,15 +127,15 @@ void CopyInternalFile(ident::FileContext& info, std::string_view name, std::int6
     left -= got;
   }
   if (const int code = platform::CloseOutputFile(out); code != 0) {
-    support::SetIoError(code);
-    support::ReportIoErrorInListing("Close:" + target);
+    support::SetIoError(info.file, code);
+    info.ReportIoErrorInListing("Close:" + target);
   }
-  support::SetIoError(readError);
+  support::SetIoError(info.file, readError);
 }
 
 // One line of the -c listing: the name, then the bitmap an internal file
 // holds, or its position, sizes and first bytes.
-void ListEntry(ident::FileContext& info, const Text& name, std::int64_t offsetField) {
+void ListEntry(model::FileContext& info, const Text& name, std::int64_t offsetField) {
   support::File& file = info.file;
   support::WriteLine();
   Write("  ");
@@ -161,14 +161,14 @@ void ListEntry(ident::FileContext& info, const Text& name, std::int64_t offsetFi
       Write(support::HexByte(byte));
     }
   }
-  if (!run::runOptions.helpDumpPrefix.empty()) CopyInternalFile(info, name, data, reserved);
+  if (!info.options.helpDumpPrefix.empty()) CopyInternalFile(info, name, data, reserved);
 }
 
-void WalkDirectory(ident::FileContext& info, HelpWalk& walk) {
+void WalkDirectory(model::FileContext& info, HelpWalk& walk) {
   support::File& file = info.file;
-  const run::RunOptions& options = run::runOptions;
+  const model::Options& options = info.options;
   // The check takes the pending error: a read past the end ends the walk.
-  while (!walk.stop && support::TakeIoError() == 0) {
+  while (!walk.stop && support::TakeIoError(info.file) == 0) {
     const Text name = support::ReadUntilChar(file, walk.position, '\0');
     if (name.empty()) {
       walk.position += kEmptyEntryStep;
@@ -203,7 +203,7 @@ void WalkDirectory(ident::FileContext& info, HelpWalk& walk) {
   }
 }
 
-void WriteKind(const ident::FileContext& info, const HelpWalk& walk) {
+void WriteKind(const model::FileContext& info, const HelpWalk& walk) {
   if (walk.catalog) {
     Write(" Daten - MM-Viewer Book (MVB)");
   } else if (walk.searchIndex) {
@@ -232,12 +232,12 @@ void WriteKind(const ident::FileContext& info, const HelpWalk& walk) {
 
 }  // namespace
 
-void AnalyseHelpFile(ident::FileContext& info) {
+void AnalyseHelpFile(model::FileContext& info) {
   HelpWalk walk;
   walk.position = std::int64_t{support::ReadLongAt(info.file, kDirectoryOffset)} + kFirstEntry;
   WalkDirectory(info, walk);
 
-  if (run::runOptions.listStructure) support::WriteLine();
+  if (info.options.listStructure) support::WriteLine();
   WriteKind(info, walk);
   if (walk.system) {
     Write(" \"");

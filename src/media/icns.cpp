@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "ident/category_word.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -53,7 +52,7 @@ int IconSize(const unsigned char* type) {
 
 }  // namespace
 
-void AnalyseIcns(ident::FileContext& info) {
+void AnalyseIcns(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   int icons = 0;
   int largest = 0;
@@ -69,7 +68,7 @@ void AnalyseIcns(ident::FileContext& info) {
     }
     position += length;
   }
-  ident::WriteCategoryWord(ident::CatGraphics);
+  info.WriteWord(model::Category::Graphics);
   support::Write(texts::TodayIcns);
   support::Write(" ");
   support::WriteInt(icons);

@@ -61,7 +61,7 @@ bool ColourCountFits(std::uint8_t colours) {
   return colours <= kMostPaletteColours || colours == 32 || colours == 64 || colours == 128;
 }
 
-bool TryIconOrCursor(ident::FileContext& info) {
+bool TryIconOrCursor(model::FileContext& info) {
   support::File& file = info.file;
   if (support::ReadByteAt(file, kReservedHigh) != 0) return false;
   const std::uint16_t type = support::ReadWordAt(file, kResourceType);
@@ -105,7 +105,7 @@ bool TryIconOrCursor(ident::FileContext& info) {
   return false;
 }
 
-bool TryWindows3Pif(ident::FileContext& info) {
+bool TryWindows3Pif(model::FileContext& info) {
   if (support::ReadByteAt(info.file, kPif3Zero) != 0 || info.entry.size != kPif3Size) {
     return false;
   }
@@ -117,7 +117,7 @@ bool TryWindows3Pif(ident::FileContext& info) {
   return true;
 }
 
-bool TryWindows95Pif(ident::FileContext& info) {
+bool TryWindows95Pif(model::FileContext& info) {
   if (support::ReadByteAt(info.file, kPif95Mark) != kPif95MarkValue ||
       info.entry.size < kPif95SmallestSize || info.entry.size > kPif95LargestSize) {
     return false;
@@ -134,17 +134,17 @@ bool TryWindows95Pif(ident::FileContext& info) {
 
 }  // namespace
 
-bool AnalyseIconPif(ident::FileContext& info) {
+bool AnalyseIconPif(model::FileContext& info) {
   // A form that read past the end leaves nothing behind for the next one.
   bool accepted = TryIconOrCursor(info);
-  support::TakeIoError();
+  support::TakeIoError(info.file);
   if (!accepted) {
     accepted = TryWindows3Pif(info);
-    support::TakeIoError();
+    support::TakeIoError(info.file);
   }
   if (!accepted) {
     accepted = TryWindows95Pif(info);
-    support::TakeIoError();
+    support::TakeIoError(info.file);
   }
   return accepted;
 }

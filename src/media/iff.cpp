@@ -73,7 +73,7 @@ void WriteFormType(std::string_view formType) {
 
 }  // namespace
 
-void AnalyseIff(ident::FileContext& info) {
+void AnalyseIff(model::FileContext& info) {
   support::File& file = info.file;
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(file, 0, header.data(), kHeaderRead);
@@ -87,7 +87,7 @@ void AnalyseIff(ident::FileContext& info) {
     support::ReadAt(file, position, chunk.data(), kChunkRead);
     const Text id = support::BytesText(chunk.data(), kCodeLength);
     const std::uint32_t size = support::Be32(&chunk[kChunkSize]);
-    if (run::runOptions.listStructure) {
+    if (info.options.listStructure) {
       Write(id);
       Write(" ");
     }

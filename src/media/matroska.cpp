@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "ident/category_word.h"
 #include "media/media_report.h"
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
@@ -211,7 +210,7 @@ void ReadSegment(support::File& file, const Element& segment, Movie& movie) {
 
 }  // namespace
 
-bool AnalyseMatroska(ident::FileContext& info) {
+bool AnalyseMatroska(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   Element header, e;
@@ -237,7 +236,7 @@ bool AnalyseMatroska(ident::FileContext& info) {
   }
 
   const bool webm = movie.docType == "webm";
-  ident::WriteCategoryWord(movie.hasVideo || movie.codecs.empty() ? ident::CatVideo : ident::CatSound);
+  info.WriteWord(movie.hasVideo || movie.codecs.empty() ? model::Category::Video : model::Category::Sound);
   support::Write(webm ? texts::TodayWebm
                       : movie.hasVideo || movie.codecs.empty() ? texts::TodayMatroska
                                                                : texts::TodayMatroskaAudio);

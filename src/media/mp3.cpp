@@ -30,7 +30,6 @@
 #include <cstring>
 #include <vector>
 
-#include "ident/category_word.h"
 #include "media/flac.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
@@ -108,7 +107,7 @@ bool FramesFollow(support::File& file, std::int64_t size, std::int64_t position,
   return SameStream(frame, DecodeMpegFrame(header));
 }
 
-void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
+void ReportFrames(model::FileContext& info, std::int64_t audioStart) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kFirstFrameRead> data{};
@@ -178,8 +177,8 @@ void ReportFrames(ident::FileContext& info, std::int64_t audioStart) {
   if (seconds >= 0) WritePlayTime(seconds);
 }
 
-void WriteMpegName(const MpegFrame& frame) {
-  ident::WriteCategoryWord(ident::CatSound);
+void WriteMpegName(model::FileContext& info, const MpegFrame& frame) {
+  info.WriteWord(model::Category::Sound);
   support::Write(texts::TodayMpegVersion);
   support::Write(frame.version == 10 ? "1" : frame.version == 20 ? "2" : "2.5");
   support::Write(texts::TodayMpegLayer);
@@ -215,7 +214,7 @@ MpegFrame DecodeMpegFrame(const unsigned char* header) {
   return frame;
 }
 
-bool AnalyseId3(ident::FileContext& info) {
+bool AnalyseId3(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   unsigned char header[kId3HeaderSize] = {};
@@ -243,22 +242,22 @@ bool AnalyseId3(ident::FileContext& info) {
     }
     const MpegFrame frame = DecodeMpegFrame(bytes);
     if (FramesFollow(file, size, position, frame, true)) {
-      WriteMpegName(frame);
+      WriteMpegName(info, frame);
       ReportFrames(info, position);
       return true;
     }
   }
-  ident::WriteCategoryWord(ident::CatSound);
+  info.WriteWord(model::Category::Sound);
   support::Write(texts::TodayMpegAudio);
   return true;
 }
 
-bool AnalyseMpegAudio(ident::FileContext& info) {
+bool AnalyseMpegAudio(model::FileContext& info) {
   unsigned char header[4] = {};
   if (!support::ReadInside(info.file, info.entry.size, 0, header, 4)) return false;
   const MpegFrame frame = DecodeMpegFrame(header);
   if (!FramesFollow(info.file, info.entry.size, 0, frame, false)) return false;
-  WriteMpegName(frame);
+  WriteMpegName(info, frame);
   ReportFrames(info, 0);
   return true;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::media {
 
@@ -24,11 +24,11 @@ MpegFrame DecodeMpegFrame(const unsigned char* header);
 // Files that begin with an ID3v2 tag ("ID3", version, flags and a size of
 // four 7-bit bytes): the tag is skipped; a FLAC stream behind it goes to
 // the FLAC report, anything else is taken as MPEG audio.
-bool AnalyseId3(ident::FileContext& info);
+bool AnalyseId3(model::FileContext& info);
 
 // A file that begins with an MPEG audio frame whose successor follows at
 // the frame's length (or the file ends there): version, layer, bit rate,
 // sample rate, channels and play time. Declines anything else.
-bool AnalyseMpegAudio(ident::FileContext& info);
+bool AnalyseMpegAudio(model::FileContext& info);
 
 }  // namespace kavelin::media

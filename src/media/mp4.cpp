@@ -22,7 +22,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "ident/category_word.h"
 #include "media/iso_box.h"
 #include "media/media_report.h"
 #include "notice/tidy_text.h"
@@ -135,7 +134,7 @@ void WriteCodec(const char* codec, bool& first) {
 
 }  // namespace
 
-bool AnalyseMp4(ident::FileContext& info) {
+bool AnalyseMp4(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   Movie movie;
@@ -162,11 +161,11 @@ bool AnalyseMp4(ident::FileContext& info) {
     }
   }
 
-  std::uint8_t category = ident::CatVideo;
+  model::Category category = model::Category::Video;
   if (!movie.hasVideo && (movie.hasSound || NameOf(movie) == texts::TodayM4a)) {
-    category = ident::CatSound;
+    category = model::Category::Sound;
   }
-  ident::WriteCategoryWord(category);
+  info.WriteWord(category);
   support::Write(NameOf(movie));
   if (movie.hasBrand) {
     support::Write(texts::TodayBrand);

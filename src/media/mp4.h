@@ -1,7 +1,7 @@
 // MP4, QuickTime, M4A and 3GP files.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::media {
 
@@ -9,6 +9,6 @@ namespace kavelin::media {
 // the movie header, the picture size of the first video track and the
 // codecs of the first video and sound tracks. Declines a file without
 // "ftyp" in which no movie box ("moov") is found.
-bool AnalyseMp4(ident::FileContext& info);
+bool AnalyseMp4(model::FileContext& info);
 
 }  // namespace kavelin::media

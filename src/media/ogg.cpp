@@ -32,7 +32,6 @@
 #include <memory>
 #include <vector>
 
-#include "ident/category_word.h"
 #include "media/flac.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
@@ -217,7 +216,7 @@ std::string_view CodecWord(Codec codec) {
 
 }  // namespace
 
-void AnalyseOgg(ident::FileContext& info) {
+void AnalyseOgg(model::FileContext& info) {
   const std::vector<Stream> streams = ReadStreams(info.file, info.entry.size);
   // The stream that names the file: the video stream when there is one,
   // else the first.
@@ -229,12 +228,12 @@ void AnalyseOgg(ident::FileContext& info) {
     }
   }
   if (main == nullptr || main->codec == Codec::Other) {
-    ident::WriteCategoryWord(ident::CatData);
+    info.WriteWord(model::Category::Data);
     support::Write(texts::TodayOggOther);
     return;
   }
   const bool video = main->codec == Codec::Theora;
-  ident::WriteCategoryWord(video ? ident::CatVideo : ident::CatSound);
+  info.WriteWord(video ? model::Category::Video : model::Category::Sound);
   support::Write(NameOf(main->codec));
   if (video) {
     WritePictureSize(main->width, main->height);

@@ -58,7 +58,7 @@ std::int16_t SignedWord(const unsigned char* p) {
 
 }  // namespace
 
-void AnalysePcx(ident::FileContext& info) {
+void AnalysePcx(model::FileContext& info) {
   // A file shorter than the header reads the missing fields as zero.
   std::array<unsigned char, kHeaderSize> h{};
   support::ReadAt(info.file, 0, h.data(), kHeaderSize);

@@ -19,7 +19,6 @@
 #include <array>
 #include <cstring>
 
-#include "ident/category_word.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -76,12 +75,12 @@ std::uint32_t AnimationFrames(support::File& file, std::int64_t size) {
 
 }  // namespace
 
-void AnalysePng(ident::FileContext& info) {
+void AnalysePng(model::FileContext& info) {
   std::array<unsigned char, kIhdrSize> ihdr{};
   const bool whole = support::ReadInside(info.file, info.entry.size, kIhdrData, ihdr.data(), ihdr.size());
   const std::uint32_t frames = whole ? AnimationFrames(info.file, info.entry.size) : 0;
 
-  ident::WriteCategoryWord(ident::CatGraphics);
+  info.WriteWord(model::Category::Graphics);
   support::Write(frames > 0 ? texts::TodayApng : texts::TodayPng);
   if (!whole) return;
   WritePictureSize(support::Be32(ihdr.data() + kWidth), support::Be32(ihdr.data() + kHeight));

@@ -174,11 +174,12 @@ void WriteChunkText(support::File& file, std::int64_t data, std::uint32_t size) 
   Write("\"");
 }
 
-void HandleWaveFormat(support::File& file, std::int64_t data, RiffWalk& walk) {
+void HandleWaveFormat(model::FileContext& info, std::int64_t data, RiffWalk& walk) {
+  support::File& file = info.file;
   std::array<unsigned char, kFormatRead> f{};
   support::ReadAt(file, data, f.data(), kFormatRead);
   walk.bytesPerSecond = support::Le32(&f[kBytesPerSecond]);
-  if (!run::runOptions.fullInfo) return;
+  if (!info.options.fullInfo) return;
 
   const std::uint16_t tag = support::Le16(&f[kFormatTag]);
   if (tag == kPcm) {
@@ -250,8 +251,9 @@ void HandleStreamHeader(support::File& file, std::int64_t data) {
 }
 
 // One chunk other than a list: the first case that applies.
-void HandleChunk(support::File& file, std::string_view id, std::uint32_t size, RiffWalk& walk) {
-  const run::RunOptions& options = run::runOptions;
+void HandleChunk(model::FileContext& info, std::string_view id, std::uint32_t size, RiffWalk& walk) {
+  support::File& file = info.file;
+  const model::Options& options = info.options;
   const std::int64_t data = walk.position + kChunkData;
   if ((id == "INAM" || id == "ICMT" || id == "IKEY" || (id == "ISBJ" && options.verbose)) &&
       options.fullInfo) {
@@ -261,7 +263,7 @@ void HandleChunk(support::File& file, std::string_view id, std::uint32_t size, R
     Write(" Erstellt mit \"");
     WriteChunkText(file, data, size);
   } else if (walk.kind == FormKind::Wave && id == "fmt ") {
-    HandleWaveFormat(file, data, walk);
+    HandleWaveFormat(info, data, walk);
   } else if (walk.kind == FormKind::Wave && id == "data") {
     HandleWaveData(size, walk);
   } else if (walk.kind == FormKind::AnimatedIcon && id == "icon") {
@@ -275,9 +277,10 @@ void HandleChunk(support::File& file, std::string_view id, std::uint32_t size, R
   }
 }
 
-void WalkChunks(support::File& file, std::int64_t riffSize, std::int64_t fileSize,
+void WalkChunks(model::FileContext& info, std::int64_t riffSize, std::int64_t fileSize,
                 RiffWalk& walk) {
-  const bool listing = run::runOptions.listStructure;
+  support::File& file = info.file;
+  const bool listing = info.options.listStructure;
   while (walk.position < riffSize && walk.position < fileSize) {
     std::array<unsigned char, kChunkHeaderRead> chunk{};
     if (support::ReadAt(file, walk.position, chunk.data(), kChunkHeaderRead) < kChunkHeaderSize) {
@@ -297,14 +300,14 @@ void WalkChunks(support::File& file, std::int64_t riffSize, std::int64_t fileSiz
       continue;
     }
     if (listing) WriteStructureLine("    Chunk: ", id, size);
-    HandleChunk(file, id, size, walk);
+    HandleChunk(info, id, size, walk);
     walk.position += std::int64_t{size} + kChunkData;
     if (walk.position % 2 != 0) ++walk.position;
   }
 }
 
-void WriteClosingTexts(const RiffWalk& walk) {
-  const bool verbose = run::runOptions.verbose;
+void WriteClosingTexts(const model::FileContext& info, const RiffWalk& walk) {
+  const bool verbose = info.options.verbose;
   if (verbose) {
     Write(" ");
     WriteInt(walk.chunks);
@@ -326,7 +329,7 @@ void WriteClosingTexts(const RiffWalk& walk) {
 
 }  // namespace
 
-void AnalyseRiff(ident::FileContext& info, bool littleEndian) {
+void AnalyseRiff(model::FileContext& info, bool littleEndian) {
   support::File& file = info.file;
   const std::int64_t riffSize = support::ReadLongAt(file, kRiffSize);
   const Text formType = support::ReadStringAt(file, kFormType, kCodeLength);
@@ -334,8 +337,8 @@ void AnalyseRiff(ident::FileContext& info, bool littleEndian) {
   RiffWalk walk;
   walk.kind = WriteHeading(formType, littleEndian);
   if (walk.kind == FormKind::Webp) WriteWebpDetails(info);
-  WalkChunks(file, riffSize, info.entry.size, walk);
-  WriteClosingTexts(walk);
+  WalkChunks(info, riffSize, info.entry.size, walk);
+  WriteClosingTexts(info, walk);
 }
 
 }  // namespace kavelin::media

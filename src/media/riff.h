@@ -1,7 +1,7 @@
 // RIFF containers: WAVE sound, AVI video, animated cursors and other forms.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::media {
 
@@ -9,6 +9,6 @@ namespace kavelin::media {
 // littleEndian is set for "RIFF" and clear for "RIFX"; it only chooses the
 // heading of an unknown form (sizes are read little-endian in both).
 // The play time of WAVE sound goes into the run's play time.
-void AnalyseRiff(ident::FileContext& info, bool littleEndian);
+void AnalyseRiff(model::FileContext& info, bool littleEndian);
 
 }  // namespace kavelin::media

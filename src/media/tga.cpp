@@ -47,7 +47,7 @@ bool HeaderLooksRight(const std::array<unsigned char, kHeaderRead>& h) {
 
 }  // namespace
 
-bool AnalyseTga(ident::FileContext& info) {
+bool AnalyseTga(model::FileContext& info) {
   std::array<unsigned char, kHeaderRead> h{};
   if (support::ReadAt(info.file, 0, h.data(), kHeaderRead) < kHeaderRead) return false;
   if (!HeaderLooksRight(h)) return false;

@@ -15,7 +15,6 @@
 #include <array>
 #include <vector>
 
-#include "ident/category_word.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -57,7 +56,7 @@ std::uint32_t FirstValue(support::File& file, std::int64_t size, const unsigned 
 
 }  // namespace
 
-bool AnalyseTiffMotorola(ident::FileContext& info) {
+bool AnalyseTiffMotorola(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   unsigned char word[4] = {};
@@ -85,7 +84,7 @@ bool AnalyseTiffMotorola(ident::FileContext& info) {
     }
   }
 
-  ident::WriteCategoryWord(ident::CatGraphics);
+  info.WriteWord(model::Category::Graphics);
   support::Write(texts::TodayTiffMotorola);
   WritePictureSize(width, height);
   support::Write(", ");

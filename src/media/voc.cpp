@@ -87,7 +87,7 @@ std::int64_t SilenceSamples(support::File& file, std::int64_t block) {
 
 }  // namespace
 
-void AnalyseVoc(ident::FileContext& info) {
+void AnalyseVoc(model::FileContext& info) {
   support::File& file = info.file;
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(file, 0, header.data(), kHeaderRead);
@@ -110,13 +110,13 @@ void AnalyseVoc(ident::FileContext& info) {
     if (type == kCommentBlock) Write(" mit Kommentar");
     if (type == kRepeatBlock) Write(" mit Wdh.");
     if (type > kLastKnownBlock) {
-      support::TakeIoError();
+      support::TakeIoError(info.file);
       Write(" Fehler in Block!");
       break;
     }
     position += kBlockHeaderSize + std::int64_t{length};
     const std::uint8_t next = support::ReadByteAt(file, position);
-    if (support::TakeIoError() != 0 || next == kEndBlock) break;
+    if (support::TakeIoError(info.file) != 0 || next == kEndBlock) break;
   }
 
   if (samples > 0) {

@@ -45,7 +45,7 @@ Coding CodingOf(const unsigned char* type) {
 
 }  // namespace
 
-void WriteWebpDetails(ident::FileContext& info) {
+void WriteWebpDetails(model::FileContext& info) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, kChunkHeader + kDataRead> chunk{};

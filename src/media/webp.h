@@ -1,12 +1,12 @@
 // WebP pictures, a RIFF form.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::media {
 
 // Behind the heading of a RIFF file of form "WEBP": the picture size and
 // whether it is lossy, lossless or animated (with its frames).
-void WriteWebpDetails(ident::FileContext& info);
+void WriteWebpDetails(model::FileContext& info);
 
 }  // namespace kavelin::media

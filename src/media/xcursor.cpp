@@ -13,7 +13,6 @@
 #include <array>
 #include <vector>
 
-#include "ident/category_word.h"
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
@@ -35,7 +34,7 @@ constexpr std::size_t kMaxSizesShown = 16;
 
 }  // namespace
 
-void AnalyseXcursor(ident::FileContext& info) {
+void AnalyseXcursor(model::FileContext& info) {
   const std::int64_t size = info.entry.size;
   std::array<unsigned char, 16> header{};
   std::uint32_t count = 0;
@@ -63,7 +62,7 @@ void AnalyseXcursor(ident::FileContext& info) {
   }
   std::sort(sizes.begin(), sizes.end());
 
-  ident::WriteCategoryWord(ident::CatGraphics);
+  info.WriteWord(model::Category::Graphics);
   support::Write(texts::TodayXcursor);
   if (!sizes.empty()) {
     support::Write(texts::TodaySizes);

@@ -19,7 +19,7 @@ constexpr int kSeqBlockSize = 5000;
 
 }  // namespace
 
-std::int64_t FindInFile(ident::FileContext& info, std::int64_t start, std::int64_t length,
+std::int64_t FindInFile(model::FileContext& info, std::int64_t start, std::int64_t length,
                         std::string_view pattern) {
   const std::int64_t size = info.entry.size;
   if (size <= 0 || length < 0) return -1;
@@ -36,7 +36,7 @@ std::int64_t FindInFile(ident::FileContext& info, std::int64_t start, std::int64
 
   // Read errors of the search mean the end of the data; an error pending
   // before the search stays pending for its owner.
-  const int earlierError = support::TakeIoError();
+  const int earlierError = support::TakeIoError(info.file);
   std::vector<unsigned char> block(kFindBlockSize);
   std::int64_t hit = -1;
   for (std::int64_t position = start; position < end; position += step) {
@@ -44,7 +44,7 @@ std::int64_t FindInFile(ident::FileContext& info, std::int64_t start, std::int64
     const auto want = static_cast<std::uint16_t>(std::min<std::int64_t>(kFindBlockSize, end - position));
     std::fill(block.begin(), block.end(), 0);
     int got = support::ReadAt(info.file, position, block.data(), want);
-    support::TakeIoError();
+    support::TakeIoError(info.file);
     if (got <= 0) break;
     int index = support::FindInBuffer(block.data(), got, pattern);
     if (index >= 0) {
@@ -52,16 +52,16 @@ std::int64_t FindInFile(ident::FileContext& info, std::int64_t start, std::int64
       break;
     }
   }
-  support::SetIoError(earlierError);
+  support::SetIoError(info.file, earlierError);
   return hit;
 }
 
-std::int64_t FindNearStart(ident::FileContext& info, std::int64_t length,
+std::int64_t FindNearStart(model::FileContext& info, std::int64_t length,
                            std::string_view pattern) {
   return FindInFile(info, 0, length, pattern);
 }
 
-std::int64_t FindInFileSeq(ident::FileContext& info, std::int64_t start, std::int64_t length,
+std::int64_t FindInFileSeq(model::FileContext& info, std::int64_t start, std::int64_t length,
                            std::string_view pattern) {
   if (length <= 0) return -1;
   if (pattern.size() > static_cast<std::size_t>(kSeqBlockSize)) return -1;
@@ -77,10 +77,10 @@ std::int64_t FindInFileSeq(ident::FileContext& info, std::int64_t start, std::in
   std::int64_t position = start;
   std::int64_t hit = -1;
   while (position < limit) {
-    support::SetIoError(platform::SeekFile(info.file, position));
+    support::SetIoError(info.file, platform::SeekFile(info.file, position));
     int got = 0;
     support::ReadBlock(info.file, block.data(), kSeqBlockSize, got);
-    support::TakeIoError();  // any error, also one pending before, is cleared
+    support::TakeIoError(info.file);  // any error, also one pending before, is cleared
     if (got <= 0) break;
     int index = support::FindInBuffer(block.data(), got, pattern);
     if (index >= 0) {

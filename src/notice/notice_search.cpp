@@ -91,7 +91,7 @@ struct NoticeRead {
 // to its bytes in the stretch and their number. The stretch is read anew,
 // up to kNoticeReadSize bytes but not past farthest, where the block does
 // not lie in it.
-const unsigned char* NoticeBlock(ident::FileContext& info, NoticeRead& read,
+const unsigned char* NoticeBlock(model::FileContext& info, NoticeRead& read,
                                  std::int64_t position, int count, std::int64_t farthest,
                                  int& got) {
   const auto inStretch = [&] {
@@ -117,7 +117,7 @@ const unsigned char* NoticeBlock(ident::FileContext& info, NoticeRead& read,
 
 }  // namespace
 
-bool NoticeSearch(ident::FileContext& info) {
+bool NoticeSearch(model::FileContext& info) {
   const std::int64_t limit = std::min(info.entry.size, kNoticeSearchLimit);
   // The last block read may reach up to a block past the limit.
   const std::int64_t farthest = limit + kNoticeBlockSize;
@@ -132,7 +132,7 @@ bool NoticeSearch(ident::FileContext& info) {
   std::int64_t lastEnd = -1;
   // Read errors end the search and are cleared, as is any error left
   // pending before it.
-  if (position < limit) support::TakeIoError();
+  if (position < limit) support::TakeIoError(info.file);
   while (position < limit) {
     int got = 0;
     const unsigned char* bytes = NoticeBlock(info, read, position, kNoticeBlockSize, farthest, got);
@@ -152,15 +152,15 @@ bool NoticeSearch(ident::FileContext& info) {
     if (got == kNoticeBlockSize) position -= kNoticeOverlap;
   }
   if (lastEnd >= 0) platform::SeekFile(info.file, lastEnd);
-  if (!notice.empty()) info.quotedText = TidyText(notice, kMaxTidyLength);
+  if (!notice.empty()) info.report.quotedText = TidyText(notice, kMaxTidyLength);
   return found;
 }
 
-bool HeaderNotice(ident::FileContext& info) {
+bool HeaderNotice(model::FileContext& info) {
   unsigned char block[kHeaderBlockSize] = {};
   const int n = static_cast<int>(std::clamp<std::int64_t>(info.entry.size, 0, kHeaderBlockSize));
   if (n > 0 && support::ReadAt(info.file, 0, block, static_cast<std::uint16_t>(n)) == 0) {
-    support::TakeIoError();
+    support::TakeIoError(info.file);
   }
 
   // The first start of a text of at least 7 bytes.
@@ -181,7 +181,7 @@ bool HeaderNotice(ident::FileContext& info) {
   // A notice has words: a blank must follow soon after its start.
   const bool hasBlank = std::memchr(block + start + 4, ' ', kHeaderScan) != nullptr;
   if (k < 8 || k > 79 || !hasBlank) return false;
-  info.quotedText = TidyText(support::ReadStringAt(info.file, start, k - 1), kMaxTidyLength);
+  info.report.quotedText = TidyText(support::ReadStringAt(info.file, start, k - 1), kMaxTidyLength);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // The copyright notice search.
 #pragma once
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 
 namespace kavelin::notice {
 
@@ -15,10 +15,10 @@ void BackToDelimiter(const unsigned char* block, int& position, int count);
 
 // Searches the first 300,000 bytes for "opyright" and cuts out the notice
 // with the text before it; stores it in quotedText. True when found.
-bool NoticeSearch(ident::FileContext& info);
+bool NoticeSearch(model::FileContext& info);
 
 // A notice-like text at the very start of the file (first 90 bytes); stored
 // in quotedText. True when found.
-bool HeaderNotice(ident::FileContext& info);
+bool HeaderNotice(model::FileContext& info);
 
 }  // namespace kavelin::notice

@@ -310,6 +310,19 @@ bool SameFile(const FileHandle& file, const std::string& name) {
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+bool FileIdentity(const FileHandle& file, std::uint64_t& device, std::uint64_t& inode) {
+  struct stat open {};
+  if (file.fd < 0 || fstat(file.fd, &open) != 0) return false;
+  device = open.st_dev;
+  inode = open.st_ino;
+  return true;
+}
+
+bool SameFile(std::uint64_t device, std::uint64_t inode, const std::string& name) {
+  struct stat named {};
+  return stat(name.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+}
+
 bool FileExists(const std::string& name) {
   struct stat info {};
   return lstat(name.c_str(), &info) == 0;

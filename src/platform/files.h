@@ -74,6 +74,10 @@ int OpenFilesToSpare();
 
 // True when the name leads to the open file itself (same device and inode).
 bool SameFile(const FileHandle& file, const std::string& name);
+// The device and inode of the open file; false when the system cannot tell.
+bool FileIdentity(const FileHandle& file, std::uint64_t& device, std::uint64_t& inode);
+// True when the name leads to the file of that device and inode.
+bool SameFile(std::uint64_t device, std::uint64_t inode, const std::string& name);
 
 // True when something of that name exists (a dangling link too).
 bool FileExists(const std::string& name);

@@ -9,7 +9,6 @@ bool errorReported = false;
 namespace {
 
 PollHook pollHook = nullptr;
-WalkHook walkHook = nullptr;
 
 }  // namespace
 
@@ -18,11 +17,5 @@ void PollAbortKey() {
 }
 
 void InstallPollHook(PollHook hook) { pollHook = hook; }
-
-void WalkUnpackedTree(std::string_view pattern, std::string_view prefix) {
-  if (walkHook != nullptr) walkHook(pattern, prefix);
-}
-
-void InstallWalkHook(WalkHook hook) { walkHook = hook; }
 
 }  // namespace kavelin::run

@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-#include "ident/file_context.h"
 #include "platform/errors.h"
 #include "run/run_state.h"
 #include "support/io_error.h"
@@ -55,6 +54,8 @@ std::string_view TableText(int code) {
   }
 }
 
+}  // namespace
+
 Text ErrorLine(int code, std::string_view context) {
   Text line(texts::IoErrorPrefix);
   AppendText(line, ErrorMessage(code));
@@ -78,8 +79,6 @@ std::string SystemMessage(const IoFailure& failure, std::string_view fallbackPat
   return message;
 }
 
-}  // namespace
-
 Text ErrorMessage(int code) {
   std::string_view text = TableText(code);
   if (!text.empty()) return Text(text);
@@ -99,25 +98,5 @@ int ReportIoError(std::string_view context) {
   return failure.code;
 }
 
-int ReportIoErrorInListing(std::string_view context) {
-  IoFailure failure = TakeIoFailure();
-  if (failure.code == 0) return 0;
-  WriteLine();
-  Write(ErrorLine(failure.code, context));
-  WriteErrorLineAtLineEnd(SystemMessage(failure, context));
-  run::errorReported = true;
-  return failure.code;
-}
-
-int NoteIoError(ident::FileContext& info, std::string_view context) {
-  IoFailure failure = TakeIoFailure();
-  if (failure.code == 0) return 0;
-  info.errorText = ErrorLine(failure.code, context);
-  // The file's line shows the error at its end; standard error tells of it
-  // once that line is complete.
-  WriteErrorLineAtLineEnd(SystemMessage(failure, info.dir + info.entry.name));
-  run::errorReported = true;
-  return failure.code;
-}
 
 }  // namespace kavelin::support

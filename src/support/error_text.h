@@ -4,15 +4,19 @@
 
 #include <string_view>
 
+#include "support/io_error.h"
 #include "support/text.h"
-
-namespace kavelin::ident {
-struct FileContext;
-}
 
 namespace kavelin::support {
 
 Text ErrorMessage(int code);
+
+// "DOS-Fehler: " + message + " " + context.
+Text ErrorLine(int code, std::string_view context);
+
+// The failure the Linux way, "PATH: text", with the system's own text; the
+// fallback path where the failure names none.
+std::string SystemMessage(const IoFailure& failure, std::string_view fallbackPath);
 
 // Takes the pending error; when there was one, writes the line
 // "DOS-Fehler: " + message + " " + context. Returns the code (0: none).
@@ -20,16 +24,5 @@ Text ErrorMessage(int code);
 // way ("kavelin: PATH: Permission denied") and makes the run end with
 // exit code 2.
 int ReportIoError(std::string_view context);
-
-// The same line in a listing whose lines are begun rather than ended (the
-// -c listing of a help file begins each entry with a line end): the open
-// line is ended first, and the error line is left open for the listing to
-// end. Standard error gets its line once that has happened.
-int ReportIoErrorInListing(std::string_view context);
-
-// Takes the pending error; when there was one, stores the same text in the
-// file's error field and prints nothing on standard output; standard error
-// gets its line once the file's line has ended. Returns the code.
-int NoteIoError(ident::FileContext& info, std::string_view context);
 
 }  // namespace kavelin::support

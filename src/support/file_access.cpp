@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/io_error.h"
 
@@ -19,14 +18,14 @@ namespace kavelin::support {
 
 namespace {
 
-void Seek(File& file, std::int64_t offset) { SetIoError(platform::SeekFile(file, offset)); }
+void Seek(File& file, std::int64_t offset) { SetIoError(file, platform::SeekFile(file, offset)); }
 
 // Reads count bytes at the current position; a short read leaves error 100.
 // Returns the number read.
 int ReadExactly(File& file, void* buffer, std::uint16_t count) {
   int done = 0;
   ReadBlock(file, buffer, count, done);
-  if (done < count) SetIoError(kReadError);
+  if (done < count) SetIoError(file, kReadError);
   return done;
 }
 
@@ -39,9 +38,13 @@ bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c
 
 }  // namespace
 
+void SetIoError(File& file, int code) { SetFailure(file.failure, code); }
+
+IoFailure TakeIoFailure(File& file) { return TakeFailure(file.failure); }
+
 void ReadBlock(File& file, void* buffer, std::uint16_t count, int& done) {
   std::size_t got = 0;
-  SetIoError(platform::ReadFile(file, buffer, count, got));
+  SetIoError(file, platform::ReadFile(file, buffer, count, got));
   done = static_cast<int>(got);
 }
 
@@ -49,8 +52,7 @@ int ReadAt(File& file, std::int64_t offset, void* buffer, std::uint16_t count) {
   Seek(file, offset);
   int done = 0;
   ReadBlock(file, buffer, count, done);
-  run::PollAbortKey();
-  if (done == 0) SetIoError(kReadError);
+  if (done == 0) SetIoError(file, kReadError);
   return done;
 }
 
@@ -102,7 +104,7 @@ Text ReadShortStringAt(File& file, std::int64_t offset) {
   ReadExactly(file, &length, 1);
   Text text(length, '\0');
   ReadExactly(file, text.data(), length);
-  if (TakeIoError() != 0) return Text();
+  if (TakeIoError(file) != 0) return Text();
   return text;
 }
 
@@ -113,7 +115,7 @@ Text ReadWordLenStringAt(File& file, std::int64_t offset) {
   // Only the low byte of the length counts.
   Text text(lengthBytes[0], '\0');
   ReadExactly(file, text.data(), lengthBytes[0]);
-  if (TakeIoError() != 0) return Text();
+  if (TakeIoError(file) != 0) return Text();
   return text;
 }
 
@@ -154,14 +156,14 @@ void SkipZString(File& file, std::int64_t& offset) {
 }
 
 Text ReadLineAt(File& file, std::int64_t offset) {
-  TakeIoError();
+  TakeIoError(file);
   Text line;
   Seek(file, offset);
   // At most 101 characters: the line ends once it holds more than 100.
   while (line.size() <= 100) {
     unsigned char byte = 0;
     ReadNextByte(file, byte);
-    if (TakeIoError() != 0) break;
+    if (TakeIoError(file) != 0) break;
     if (byte == 0x1A || byte == '\n' || byte == '\r') break;
     line.push_back(static_cast<char>(byte));
   }
@@ -177,8 +179,7 @@ Text ReadUntilChar(File& file, std::int64_t offset, char terminator) {
     if (!ReadNextByte(file, byte)) return Text();
     if (static_cast<char>(byte) == terminator) return text;
     text.push_back(static_cast<char>(byte));
-    run::PollAbortKey();
-    if (text.size() >= kMaxText) return Text();
+      if (text.size() >= kMaxText) return Text();
   }
 }
 
@@ -200,7 +201,7 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
       ReadBlock(file, block, kTextBlockSize, blockLength);
       blockPosition = 0;
       if (blockLength == 0) {
-        SetIoError(kReadError);
+        SetIoError(file, kReadError);
         return false;
       }
     }
@@ -238,7 +239,7 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
   do {
     unsigned char byte = 0;
     if (!nextByte(byte)) {
-      TakeIoError();
+      TakeIoError(file);
       break;
     }
     if (wide) {
@@ -247,7 +248,7 @@ Text ReadTextAt(File& file, std::int64_t offset, std::int64_t scanLimit, int max
     }
     // Any pending error (a short wide character, or one left earlier) ends
     // the scan after this byte.
-    if (TakeIoError() != 0) stopped = true;
+    if (TakeIoError(file) != 0) stopped = true;
     take(byte);
     // The rest of a block of 8-bit characters: no read, so no error.
     if (!wide) {
@@ -317,8 +318,8 @@ int FirstNonText(const unsigned char* buffer, int start, int n) {
   return -1;
 }
 
-int FirstLetter(const unsigned char* p, int n) {
-  if (!run::runOptions.fullInfo) return 0;
+int FirstLetter(const unsigned char* p, int n, bool fullInfo) {
+  if (!fullInfo) return 0;
   for (int i = 0; i <= n; ++i) {
     if (IsLetter(p[i])) return i;
   }

@@ -10,16 +10,31 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/io_error.h"
 #include "support/text.h"
 
 namespace kavelin::support {
 
-using File = platform::FileHandle;
+// An open file with its own pending error: a read that failed leaves its
+// code here, and it stays until the reader takes it. Each examined file has
+// its own, so files examined side by side keep their errors apart.
+struct File : platform::FileHandle {
+  IoFailure failure;
+};
+
+// Leaves a code pending on the file (0 does nothing), with the system's
+// errno and path when the platform layer just gave that code.
+void SetIoError(File& file, int code);
+inline bool IoErrorPending(const File& file) { return file.failure.code != 0; }
+// Returns the file's pending error with its details and clears it.
+IoFailure TakeIoFailure(File& file);
+// Returns the file's pending code and clears it.
+inline int TakeIoError(File& file) { return IoErrorPending(file) ? TakeIoFailure(file).code : 0; }
 
 // Size of the read-ahead block of ReadTextAt.
 constexpr int kTextBlockSize = 100;
 
-// Positions and reads up to count bytes; polls the keyboard. 0 bytes read
+// Positions and reads up to count bytes. 0 bytes read
 // leaves error 100. Returns the number read.
 int ReadAt(File& file, std::int64_t offset, void* buffer, std::uint16_t count);
 // Reads count bytes at offset only when they lie inside the file of the
@@ -49,7 +64,7 @@ void SkipZString(File& file, std::int64_t& offset);
 // Up to CR, LF or 1Ah, at most 101 characters; takes the pending error.
 Text ReadLineAt(File& file, std::int64_t offset);
 // The characters before the terminator, which must come within 255 bytes;
-// else empty. Polls the keyboard.
+// else empty.
 Text ReadUntilChar(File& file, std::int64_t offset, char terminator);
 // Printable text: runs of blanks shrink to one, a control byte (or any byte
 // past scanLimit) stops the scan; with breaks, CR LF and TAB become blanks;
@@ -64,8 +79,8 @@ int FindInBuffer(const unsigned char* buffer, int length, std::string_view patte
 // 1-based index of the first of n bytes from start outside 20h..7Ah, or -1.
 int FirstNonText(const unsigned char* buffer, int start, int n);
 // 0-based index of the first ASCII letter within n + 1 bytes, or 0; 0 at
-// once under -b.
-int FirstLetter(const unsigned char* p, int n);
+// once without fullInfo (-b).
+int FirstLetter(const unsigned char* p, int n, bool fullInfo);
 std::int64_t MinLong(std::int64_t a, std::int64_t b);
 // Value of n octal digits (blanks skipped), -1 for any other character.
 std::int64_t OctalValue(const char* p, int n);

@@ -9,27 +9,31 @@ namespace kavelin::support {
 
 IoFailure pendingIoFailure;
 
-void SetIoError(int code) {
+void SetFailure(IoFailure& pending, int code) {
   if (code == 0) return;
   platform::SystemFailure failure = platform::TakeLastFailure();
-  pendingIoFailure.code = code;
+  pending.code = code;
   if (failure.code == code) {
-    pendingIoFailure.systemError = failure.error;
-    pendingIoFailure.path = std::move(failure.path);
+    pending.systemError = failure.error;
+    pending.path = std::move(failure.path);
   } else {
-    pendingIoFailure.systemError = 0;
-    pendingIoFailure.path.clear();
+    pending.systemError = 0;
+    pending.path.clear();
   }
 }
+
+void SetIoError(int code) { SetFailure(pendingIoFailure, code); }
 
 void NameIoFailure(std::string_view path) {
   if (pendingIoFailure.code != 0) pendingIoFailure.path = path;
 }
 
-IoFailure TakeIoFailure() {
-  IoFailure failure = std::move(pendingIoFailure);
-  pendingIoFailure = IoFailure{};
+IoFailure TakeFailure(IoFailure& pending) {
+  IoFailure failure = std::move(pending);
+  pending = IoFailure{};
   return failure;
 }
+
+IoFailure TakeIoFailure() { return TakeFailure(pendingIoFailure); }
 
 }  // namespace kavelin::support

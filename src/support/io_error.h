@@ -1,6 +1,7 @@
-// The pending I/O error.
+// The pending I/O error of the walk (an examined file has its own: File in
+// file_access.h).
 //
-// A failed file or directory operation leaves its code here; it stays until
+// A failed directory operation leaves its code here; it stays until
 // somebody takes it (which clears it). While one is pending, writes to
 // standard output are skipped.
 #pragma once
@@ -19,6 +20,10 @@ struct IoFailure {
   int systemError = 0;  // errno; 0 for the file layer's own codes
   std::string path;     // what failed; "" when unknown
 };
+
+// The same for a pending error held elsewhere (an open file's).
+void SetFailure(IoFailure& pending, int code);
+IoFailure TakeFailure(IoFailure& pending);
 
 // Leaves a code pending (0 does nothing); a later failure overwrites it.
 // A code that the platform layer just gave for a failed system call keeps

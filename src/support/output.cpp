@@ -20,6 +20,7 @@ bool textSilent = false;
 std::string* errorSink = nullptr;
 // Error lines that wait for the end of the line on standard output.
 std::vector<std::string> waitingErrors;
+thread_local TextSink* redirected = nullptr;
 
 void Emit(std::string_view bytes) {
   if (IoErrorPending()) return;
@@ -45,9 +46,13 @@ void EmitLineEnd() {
 
 }  // namespace
 
-void Write(std::string_view text) { Emit(text); }
+void Write(std::string_view text) {
+  if (redirected != nullptr) return redirected->SinkText(text);
+  Emit(text);
+}
 
 void WriteWidth(std::string_view text, int width) {
+  if (redirected != nullptr) return redirected->SinkWidth(text, width);
   std::size_t shown = ShownLength(text);
   if (width > 0 && shown < static_cast<std::size_t>(width)) {
     Emit(std::string(static_cast<std::size_t>(width) - shown, ' '));
@@ -55,11 +60,16 @@ void WriteWidth(std::string_view text, int width) {
   Emit(text);
 }
 
-void WriteInt(std::int64_t value, int width) { Emit(PadLeft(IntText(value), width)); }
+void WriteInt(std::int64_t value, int width) { Write(PadLeft(IntText(value), width)); }
 
 void WriteLine(std::string_view text) {
+  if (redirected != nullptr) return redirected->SinkLine(text);
   Emit(text);
   EmitLineEnd();
+  TellWaitingErrors();
+}
+
+void TellWaitingErrors() {
   std::vector<std::string> waiting;
   waiting.swap(waitingErrors);
   for (const std::string& message : waiting) WriteErrorLine(message);
@@ -82,7 +92,12 @@ void WriteErrorLine(std::string_view message) {
   }
 }
 
-void WriteErrorLineAtLineEnd(std::string_view message) { waitingErrors.emplace_back(message); }
+void WriteErrorLineAtLineEnd(std::string_view message) {
+  if (redirected != nullptr) return redirected->SinkErrorAtLineEnd(message);
+  waitingErrors.emplace_back(message);
+}
+
+void RedirectText(TextSink* sink) { redirected = sink; }
 
 void SetTextSilent(bool silent) { textSilent = silent; }
 

@@ -25,6 +25,8 @@ std::size_t ShownLength(std::string_view text);
 // line now being written on standard output has ended.
 void WriteErrorLine(std::string_view message);
 void WriteErrorLineAtLineEnd(std::string_view message);
+// Those waiting are told now (WriteLine does it after the line end).
+void TellWaitingErrors();
 
 // While silent, the text meant for standard output goes nowhere: under
 // --json standard output carries only the records.
@@ -44,6 +46,20 @@ void WriteRecordLine(std::string_view line);
 // each message is kept with a line feed.
 void CaptureOutput(std::string* sink);
 void CaptureErrors(std::string* sink);
+
+// Where the pieces written by an examination go instead of standard output
+// while it runs (nullptr: standard output again). For this thread only.
+class TextSink {
+ public:
+  virtual void SinkText(std::string_view text) = 0;
+  virtual void SinkWidth(std::string_view text, int width) = 0;
+  virtual void SinkLine(std::string_view text) = 0;
+  virtual void SinkErrorAtLineEnd(std::string_view message) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+void RedirectText(TextSink* sink);
 
 // Back to the state a run starts in: no sinks, not silent, no error line
 // waiting. For code that runs many runs in one process (the unit tests).

@@ -31,7 +31,7 @@
 
 namespace kavelin::text {
 
-using ident::FileContext;
+using model::FileContext;
 using support::AppendText;
 
 namespace {
@@ -252,7 +252,7 @@ Text FindKind(FileContext& info, const KeywordBlock& block) {
   }
   if (HasAny(block, {":print", ":?", ":PRINT"})) return "BASIC";
   if (HasAny(block, {"<HTML>", "</TITLE>", "</title>"})) {
-    info.quotedText = HtmlTitle(block);
+    info.report.quotedText = HtmlTitle(block);
     return "HTML ";
   }
   if (Has(block, "$(")) return "makefile";
@@ -271,10 +271,10 @@ Text FindKind(FileContext& info, const KeywordBlock& block) {
     if (Has(block, "Newsgroups:")) {
       AppendText(quoted, " - ");
       AppendText(quoted, Between(block, "Newsgroups:", "\n"));
-      info.quotedText = quoted;
+      info.report.quotedText = quoted;
       return "NetNews (NNTP) ";
     }
-    info.quotedText = quoted;
+    info.report.quotedText = quoted;
     return "eMail (SMTP) ";
   }
   return Text();
@@ -324,14 +324,14 @@ Text FlagsText(const Statistics& s) {
 // The beginning of the text, from its first letter, in the room that the
 // description leaves on the line.
 void AddPreview(FileContext& info, const Block& first, int n) {
-  const int room = run::runOptions.lineWidth - kLineReserve;
-  const int used = static_cast<int>(info.description.size());
-  if (used >= room || !info.quotedText.empty()) return;
-  const int start = support::FirstLetter(first.data(), n);
+  const int room = info.options.lineWidth - kLineReserve;
+  const int used = static_cast<int>(info.report.description.size());
+  if (used >= room || !info.report.quotedText.empty()) return;
+  const int start = support::FirstLetter(first.data(), n, info.options.fullInfo);
   Text preview = notice::TidyText(
       support::ReadTextAt(info.file, start, n, kPreviewLength, true, false), notice::kMaxTidyLength);
   preview.resize(std::min(preview.size(), static_cast<std::size_t>(room - used)));
-  info.quotedText = preview;
+  info.report.quotedText = preview;
 }
 
 }  // namespace
@@ -353,8 +353,8 @@ bool ClassifyText(FileContext& info) {
   const Statistics stats = CountBytes(first, n);
 
   if (IsWordstar(stats, n)) {
-    info.category = ident::CatText;
-    info.description = "Wordstar";
+    info.report.category = model::Category::Text;
+    info.report.description = "Wordstar";
     return true;
   }
   if (stats.control > 0) return false;
@@ -379,18 +379,18 @@ bool ClassifyText(FileContext& info) {
 
   // A text that none of these kinds fits may be one of today's: a script,
   // XML or SVG, JSON, a PEM block.
-  std::uint8_t category = ident::CatText;
+  model::Category category = model::Category::Text;
   if (kind.empty()) {
     const TextKind today = TodayTextKind(first.data(), n);
     kind = today.kind;
     category = today.category;
   }
 
-  info.category = category;
-  info.description = kind;
-  AppendText(info.description, " ");
-  AppendText(info.description, language);
-  AppendText(info.description, FlagsText(stats));
+  info.report.category = category;
+  info.report.description = kind;
+  AppendText(info.report.description, " ");
+  AppendText(info.report.description, language);
+  AppendText(info.report.description, FlagsText(stats));
   AddPreview(info, first, n);
   return true;
 }

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "support/text.h"
 
 namespace kavelin::text {
@@ -17,7 +17,7 @@ constexpr int kBlockSize = 600;
 // True when the file is Wordstar or text: the category, the description
 // and perhaps a quoted text (title, mail headers or a preview) are set.
 // False when it is no text; nothing is set then.
-bool ClassifyText(ident::FileContext& info);
+bool ClassifyText(model::FileContext& info);
 
 // The tidied bytes between the first start marker in the block and the
 // first end marker after it (at most 255); empty when either is missing.

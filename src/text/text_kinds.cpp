@@ -115,7 +115,7 @@ TextKind TodayTextKind(const unsigned char* block, int length) {
   const std::string_view rest = text.substr(at);
   if (rest.starts_with("<svg") ||
       (rest.starts_with("<?xml") && rest.find("<svg") != std::string_view::npos)) {
-    result.category = ident::CatGraphics;
+    result.category = model::Category::Graphics;
     result.kind = support::Text(texts::TodaySvg);
     return result;
   }

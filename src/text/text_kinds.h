@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "support/text.h"
 
 namespace kavelin::text {
 
 struct TextKind {
-  std::uint8_t category = ident::CatText;
+  model::Category category = model::Category::Text;
   support::Text kind;  // empty: none of these kinds
 };
 

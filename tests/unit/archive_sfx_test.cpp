@@ -12,10 +12,9 @@
 #include "archive/arj.h"
 #include "archive/lha.h"
 #include "archive/zoo.h"
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "platform/files.h"
-#include "run/run_state.h"
-#include "unit/captured_output.h"
+#include "unit/reader_context.h"
 
 namespace kavelin::archive {
 namespace {
@@ -49,46 +48,38 @@ std::string LhaMember(const std::string& name, std::uint32_t packed, std::uint32
 // The program part in front of a self-extracting archive.
 const std::string kStub = "MZ"s + std::string(510, '\x90');
 
-class ArchiveAtBase : public support::CapturedOutput {
+class ArchiveAtBase : public support::ReaderContext {
  protected:
-  void SetUp() override {
-    CapturedOutput::SetUp();
-    run::runOptions = run::RunOptions{};
-    run::counters = run::RunCounters{};
-  }
   void TearDown() override {
-    platform::CloseFile(info.file);
+    platform::CloseFile(info->file);
     if (!path.empty()) std::filesystem::remove(path);
-    run::runOptions = run::RunOptions{};
-    run::counters = run::RunCounters{};
-    CapturedOutput::TearDown();
+    ReaderContext::TearDown();
   }
 
   void Open(const std::string& bytes) {
     path = std::filesystem::temp_directory_path() /
            ("kavelin_sfx_" + std::to_string(std::random_device{}()));
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    ASSERT_EQ(platform::OpenReadOnly(path.string(), info.file), 0);
-    info.entry.size = static_cast<std::int64_t>(bytes.size());
+    ASSERT_EQ(platform::OpenReadOnly(path.string(), info->file), 0);
+    info->entry.size = static_cast<std::int64_t>(bytes.size());
   }
 
   std::filesystem::path path;
-  ident::FileContext info;
 };
 
 TEST_F(ArchiveAtBase, ArjInsideAProgram) {
   Open(kStub + ArjArchive());
-  ListArj(info, static_cast<std::int64_t>(kStub.size()));
-  EXPECT_EQ(captured, " Archiv - ARJ - SFX -  2 Dateien  50.0%  Gr\x94\xE1" "e: 4 / 8");
-  EXPECT_EQ(run::counters.archiveCount, 1);
-  EXPECT_EQ(run::counters.archiveMembers, 2);
+  ListArj(*info, static_cast<std::int64_t>(kStub.size()));
+  EXPECT_EQ(Shown(), " Archiv - ARJ - SFX -  2 Dateien  50.0%  Gr\x94\xE1" "e: 4 / 8");
+  EXPECT_EQ(info->report.totals.archives, 1);
+  EXPECT_EQ(info->report.totals.archiveMembers, 2);
 }
 
 TEST_F(ArchiveAtBase, ArjMembersInsideAProgram) {
-  run::runOptions.listMembers = true;
+  options.listMembers = true;
   Open(kStub + ArjArchive());
-  ListArj(info, static_cast<std::int64_t>(kStub.size()));
-  EXPECT_EQ(captured,
+  ListArj(*info, static_cast<std::int64_t>(kStub.size()));
+  EXPECT_EQ(Shown(),
             " Archiv - ARJ - SFX -"
             "\r\n            3 /             6    50.0%   ONE.TXT"
             "\r\n            1 /             2    50.0%   TWO.TXT"
@@ -98,17 +89,17 @@ TEST_F(ArchiveAtBase, ArjMembersInsideAProgram) {
 
 TEST_F(ArchiveAtBase, LhaInsideAProgram) {
   Open(kStub + LhaMember("ONE.TXT", 3, 6) + LhaMember("TWO.TXT", 1, 2) + "\0"s);
-  EXPECT_TRUE(ListLha(info, static_cast<std::int64_t>(kStub.size())));
-  EXPECT_EQ(captured, " Archiv - LHA,SFX(5) -   2 Dateien  50.0%  Gr\x94\xE1" "e: 4 / 8");
-  EXPECT_EQ(run::counters.archiveMembers, 2);
+  EXPECT_TRUE(ListLha(*info, static_cast<std::int64_t>(kStub.size())));
+  EXPECT_EQ(Shown(), " Archiv - LHA,SFX(5) -   2 Dateien  50.0%  Gr\x94\xE1" "e: 4 / 8");
+  EXPECT_EQ(info->report.totals.archiveMembers, 2);
 }
 
 TEST_F(ArchiveAtBase, LhaUnderBriefIsNamedOnly) {
-  run::runOptions.fullInfo = false;
+  options.fullInfo = false;
   Open(kStub + LhaMember("ONE.TXT", 3, 6));
-  EXPECT_TRUE(ListLha(info, static_cast<std::int64_t>(kStub.size())));
-  EXPECT_EQ(captured, " Archiv - LHA,SFX(5) - ");
-  EXPECT_EQ(run::counters.archiveCount, 0);
+  EXPECT_TRUE(ListLha(*info, static_cast<std::int64_t>(kStub.size())));
+  EXPECT_EQ(Shown(), " Archiv - LHA,SFX(5) - ");
+  EXPECT_EQ(info->report.totals.archives, 0);
 }
 
 // Without "-lh" two bytes behind the base the lister declines, prints
@@ -119,26 +110,26 @@ TEST_F(ArchiveAtBase, LhaDeclinesWithoutMethodText) {
   for (std::int64_t base : {std::int64_t{0}, static_cast<std::int64_t>(kStub.size()) - 1,
                             static_cast<std::int64_t>(kStub.size()) + 1,
                             static_cast<std::int64_t>(bytes.size()) + 10}) {
-    EXPECT_FALSE(ListLha(info, base)) << base;
-    support::TakeIoError();
+    EXPECT_FALSE(ListLha(*info, base)) << base;
+    support::TakeIoError(info->file);
   }
-  EXPECT_EQ(captured, "");
-  EXPECT_EQ(run::counters.archiveCount, 0);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(info->report.totals.archives, 0);
 }
 
 // The ZOO tag must come within the first 100 bytes of the file.
 TEST_F(ArchiveAtBase, ZooTagWithinTheFirstHundredBytes) {
   const std::string tagAndStart = "\xDC\xA7\xC4\xFD"s + Le32(0);
   Open("ZOO" + std::string(93, ' ') + tagAndStart);
-  EXPECT_TRUE(ListZoo(info));
-  EXPECT_EQ(captured.substr(0, 28), " Archiv - ZOO -  0 Dateien  ");
-  platform::CloseFile(info.file);
+  EXPECT_TRUE(ListZoo(*info));
+  EXPECT_EQ(Shown().substr(0, 28), " Archiv - ZOO -  0 Dateien  ");
+  platform::CloseFile(info->file);
   std::filesystem::remove(path);
 
-  captured.clear();
+  NewContext();
   Open("ZOO" + std::string(94, ' ') + tagAndStart);
-  EXPECT_FALSE(ListZoo(info));
-  EXPECT_EQ(captured, "");
+  EXPECT_FALSE(ListZoo(*info));
+  EXPECT_EQ(Shown(), "");
 }
 
 }  // namespace

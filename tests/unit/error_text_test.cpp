@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "platform/directory.h"
 #include "platform/files.h"
+#include "print/text_line.h"
+#include "run/run_state.h"
 #include "support/cp850.h"
 #include "support/error_text.h"
 #include "support/io_error.h"
@@ -82,15 +84,18 @@ TEST_F(ReportTest, EveryReportAlsoTellsStandardErrorWithTheSystemsText) {
 }
 
 TEST_F(ReportTest, ANoteTellsStandardErrorOnceTheFilesLineHasEnded) {
-  ident::FileContext info;
+  model::Options options;
+  model::FileContext info(options);
   info.dir = "/data/";
   info.entry.name = "short.zip";
-  Write("short   .zip");
-  SetIoError(kReadError);
-  NoteIoError(info, "");
+  SetIoError(info.file, kReadError);
+  info.NoteIoError("");
   EXPECT_EQ(capturedErrors, "");
-  EXPECT_TRUE(run::errorReported);
-  WriteLine(" ---the error");
+  EXPECT_TRUE(info.report.failed);
+  EXPECT_FALSE(run::errorReported);  // the walk tells the run
+  Write("short   .zip");
+  print::WriteReport(info.report, options, {});
+  EXPECT_EQ(captured, "short   .zip ---DOS-Fehler: Lesefehler von Diskette/Platte \r\n");
   EXPECT_EQ(capturedErrors, "/data/short.zip: unexpected end of file\n");
   WriteLine();
   EXPECT_EQ(capturedErrors, "/data/short.zip: unexpected end of file\n");
@@ -106,21 +111,41 @@ TEST_F(ReportTest, AFailedOpenReadsFileNotFound) {
 }
 
 TEST_F(ReportTest, NoteStoresTheLineInTheErrorField) {
-  ident::FileContext info;
-  info.errorText = "unchanged";
-  EXPECT_EQ(NoteIoError(info, "ctx"), 0);
-  EXPECT_EQ(info.errorText, "unchanged");
+  model::Options options;
+  model::FileContext info(options);
+  info.report.errorText = "unchanged";
+  EXPECT_EQ(info.NoteIoError("ctx"), 0);
+  EXPECT_EQ(info.report.errorText, "unchanged");
 
-  SetIoError(kReadError);
-  EXPECT_EQ(NoteIoError(info, ""), kReadError);
-  EXPECT_EQ(info.errorText, "DOS-Fehler: Lesefehler von Diskette/Platte ");
-  EXPECT_FALSE(IoErrorPending());
+  SetIoError(info.file, kReadError);
+  EXPECT_EQ(info.NoteIoError(""), kReadError);
+  EXPECT_EQ(info.report.errorText, "DOS-Fehler: Lesefehler von Diskette/Platte ");
+  EXPECT_FALSE(IoErrorPending(info.file));
   EXPECT_EQ(captured, "");
 
-  SetIoError(5);
-  NoteIoError(info, std::string(300, 'n'));
-  EXPECT_EQ(info.errorText.size(), 255u);
-  EXPECT_EQ(info.errorText.substr(0, 31), "DOS-Fehler: Zugriff verweigert ");
+  SetIoError(info.file, 5);
+  info.NoteIoError(std::string(300, 'n'));
+  EXPECT_EQ(info.report.errorText.size(), 255u);
+  EXPECT_EQ(info.report.errorText.substr(0, 31), "DOS-Fehler: Zugriff verweigert ");
+}
+
+// A file's pending error is its own: another file's, and the walk's, are
+// untouched by it, and while it is pending the file's text is dropped.
+TEST_F(ReportTest, EachFileHasItsOwnPendingError) {
+  model::Options options;
+  model::FileContext first(options);
+  model::FileContext second(options);
+  SetIoError(first.file, kReadError);
+  EXPECT_TRUE(IoErrorPending(first.file));
+  EXPECT_FALSE(IoErrorPending(second.file));
+  EXPECT_FALSE(IoErrorPending());
+  first.Write("dropped");
+  second.Write("kept");
+  TakeIoError(first.file);
+  first.Write("after");
+  ASSERT_EQ(first.report.pieces.size(), 1u);
+  EXPECT_EQ(first.report.pieces[0].text, "after");
+  EXPECT_EQ(second.report.pieces[0].text, "kept");
 }
 
 }  // namespace

@@ -42,6 +42,31 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// An archive as the examination leaves it: open, its report asking for
+// the unpacking.
+struct Examined {
+  support::File file;
+  model::DirEntry entry;
+  support::Text dir;
+  model::Report report;
+};
+
+void WalkUnpacked(std::string_view pattern, std::string_view prefix) { app::WalkTree(pattern, prefix); }
+
+// As the walk goes on with the file: the examination asked for the
+// unpacking of the open file (under -x), the file is closed, the walk
+// unpacks it where the file's line shows it.
+void Extract(Examined& info, std::string_view key, const TreeWalk& walk = WalkUnpacked) {
+  if (run::runOptions.extract) {
+    model::UnpackRequest request;
+    request.configKey = key;
+    platform::FileIdentity(info.file, request.device, request.inode);
+    info.report.unpack = request;
+  }
+  platform::CloseFile(info.file);
+  UnpackArchive(info.report, info.dir, info.entry.name, run::runOptions, walk);
+}
+
 // A tree of its own for each test: tmp/ is $TMP, work/ holds the archive and
 // is the current directory, Kavelin.cfg lies beside them. Each test is a run
 // of its own: its private directory is made in tmp/ at the first archive and
@@ -77,9 +102,6 @@ class Extraction : public support::CapturedOutput {
     run::runOptions = run::RunOptions{};
     run::runOptions.extract = true;
     run::counters = run::RunCounters{};
-    run::InstallWalkHook([](std::string_view pattern, std::string_view prefix) {
-      app::WalkTree(pattern, prefix);
-    });
   }
 
   void TearDown() override {
@@ -96,7 +118,6 @@ class Extraction : public support::CapturedOutput {
         unsetenv(name);
       }
     }
-    run::InstallWalkHook(nullptr);
     run::runOptions = run::RunOptions{};
     SetConfigFileName("");
     std::error_code ignored;
@@ -121,7 +142,7 @@ class Extraction : public support::CapturedOutput {
   // The archive in work/, open as the per-file flow leaves it.
   void Archive(const std::string& name) {
     WriteWhole(fs::path(work) / name, "PK\x03\x04 not really");
-    info = ident::FileContext{};
+    info = Examined{};
     info.entry.name = name;
     info.entry.size = 16;
     info.dir = work + "/";
@@ -165,13 +186,13 @@ class Extraction : public support::CapturedOutput {
   fs::path before;
   std::string savedPath;
   std::vector<std::pair<const char*, std::optional<std::string>>> savedEnvironment;
-  ident::FileContext info;
+  Examined info;
 };
 
 TEST_F(Extraction, NothingHappensWithoutTheSwitch) {
   run::runOptions.extract = false;
   Archive("pack.zip");  // and no Kavelin.cfg at all: it is never read
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   EXPECT_EQ(captured, "");
   EXPECT_TRUE(TmpIsEmpty());
 }
@@ -180,7 +201,7 @@ TEST_F(Extraction, UnpacksExaminesTheFilesAndDeletesThemAgain) {
   std::string unpacker = Unpacker("fake", ": > one\nmkdir sub\n: > sub/two\n");
   WriteWhole(config, "; Kavelin.cfg of the test\nzip#" + unpacker + "!%a\n");
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   const std::string prefix = work + "/pack.zip ";
   EXPECT_EQ(captured, Announcement(unpacker, 1) +
                           "\r\n*** " + prefix + Temp(1) + " *** 1 Datei - 0 Byte - 1 Subdirs.\r\n"
@@ -190,12 +211,7 @@ TEST_F(Extraction, UnpacksExaminesTheFilesAndDeletesThemAgain) {
   EXPECT_TRUE(TmpIsEmpty());
   EXPECT_EQ(fs::current_path().string(), work);
   EXPECT_EQ(run::counters.filesExamined, 2);
-  // The file is open again, at its start.
-  std::size_t done = 0;
-  char first[2];
-  EXPECT_EQ(platform::ReadFile(info.file, first, 2, done), 0);
-  EXPECT_EQ(std::string(first, done), "PK");
-  EXPECT_EQ(info.errorText, "");
+  EXPECT_EQ(info.report.errorText, "");
   // The end of the run takes the private directory along.
   EndExtraction();
   EXPECT_TRUE(fs::is_empty(tmp));
@@ -209,7 +225,7 @@ TEST_F(Extraction, KeptFilesStayAndTheNextArchiveTakesTheNextFreeName) {
   std::string unpacker = Unpacker("fake", ": > one\n");
   WriteWhole(config, "zip#" + unpacker + "!\n");
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   EXPECT_EQ(captured, Announcement(unpacker, 1) + "\r\n*** " + work + "/pack.zip " + Temp(1) +
                           " *** 1 Datei - 0 Byte\r\none         " + kEmptyResult + BackIn());
   EXPECT_TRUE(fs::exists(Temp(1) + "/one"));
@@ -217,7 +233,8 @@ TEST_F(Extraction, KeptFilesStayAndTheNextArchiveTakesTheNextFreeName) {
 
   fs::create_directory_symlink(root / "nowhere", Temp(2));
   captured.clear();
-  ExtractArchive(info, "zip");
+  Archive("pack.zip");
+  Extract(info, "zip");
   EXPECT_NE(captured.find(" nach " + Temp(3) + " ... ----"), std::string::npos) << captured;
   EXPECT_TRUE(fs::exists(Temp(1) + "/one"));
   EXPECT_TRUE(fs::exists(Temp(3) + "/one"));
@@ -242,7 +259,7 @@ TEST_F(Extraction, EachArgumentArrivesUnchangedAndNoShellSeesIt) {
   WriteWhole(config, "zip#" + unpacker + "!  -o   %a x%ty 100% $HOME;`id` \"q q\"\n");
   const std::string name = "it's \"my\" $HOME; `id` & 100%tested (1).zip";
   Archive(name);
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   const std::string handed = Temp(1) + ".in/it_s__my___HOME___id____100_tested__1_.zip";
   const std::vector<std::string> expected = {
       "-o", handed, "x" + Temp(1) + "/" + name + "y", "100%", "$HOME;`id`", "\"q", "q\""};
@@ -280,10 +297,10 @@ TEST_F(Extraction, TheArchiveArrivesUnderALinkOfItsOwnNameMadeSafe) {
     ++n;
     platform::CloseFile(info.file);
     Archive(c.name);
-    ExtractArchive(info, "zip");
+    Extract(info, "zip");
     EXPECT_EQ(ReadWhole(Temp(n) + "/handed"), Temp(n) + ".in/" + c.handed) << c.name;
     EXPECT_EQ(ReadWhole(Temp(n) + "/archive"), ReadWhole(fs::path(work) / c.name)) << c.name;
-    EXPECT_EQ(info.errorText, "") << c.name;
+    EXPECT_EQ(info.report.errorText, "") << c.name;
   }
   EXPECT_EQ(capturedErrors, "");
 }
@@ -301,7 +318,7 @@ TEST_F(Extraction, AQuestionOfTheUnpackerGetsAnEmptyAnswer) {
   int ownInput = dup(STDIN_FILENO);
   dup2(typed[0], STDIN_FILENO);
   close(typed[0]);
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   dup2(ownInput, STDIN_FILENO);
   close(ownInput);
   EXPECT_TRUE(fs::exists(Temp(1) + "/answer"));
@@ -323,7 +340,7 @@ TEST_F(Extraction, LinksOutOfTheTemporaryDirectoryAreNeverFollowed) {
                   "ln -s ../../.. in/side/up\nln -s " + outside + "/gone dangling\n");
   WriteWhole(config, "zip#" + unpacker + "!\n");
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   EXPECT_TRUE(TmpIsEmpty());
   EXPECT_EQ(ReadWhole(root / "outside" / "precious"), "keep me");
   EXPECT_EQ(ReadWhole(root / "outside" / "deeper" / "also"), "keep me too");
@@ -346,7 +363,7 @@ TEST_F(Extraction, ReadOnlyDirectoriesAreDeletedToo) {
       "fake", "mkdir -p a/b\n: > a/b/f\n: > a/g\nchmod 500 a/b\nchmod 000 a\nchmod 500 .\n");
   WriteWhole(config, "zip#" + unpacker + "!\n");
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   EXPECT_TRUE(TmpIsEmpty()) << captured;
   EXPECT_TRUE(NoDeletionErrors()) << captured;
 }
@@ -394,7 +411,7 @@ TEST_F(Extraction, ErrorPaths) {
     capturedErrors.clear();
     run::errorReported = false;
     Archive(name);
-    ExtractArchive(info, "zip");
+    Extract(info, "zip");
     EXPECT_EQ(captured, c.expected + Deleting(1) + BackIn()) << c.what;
     EXPECT_EQ(capturedErrors, c.errors) << c.what;
     EXPECT_EQ(run::errorReported, !c.errors.empty()) << c.what;
@@ -407,7 +424,7 @@ TEST_F(Extraction, ErrorPaths) {
 TEST_F(Extraction, UnreadableConfigurationIsReported) {
   fs::create_directory(config);  // opening it for reading fails
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   EXPECT_EQ(captured, "DOS-Fehler: Zugriff verweigert Configuration:" + config.string() +
                           "\r\n -- Fehler in KAVELIN.CFG - Zeile f\x81r zip#! fehlt \r\n" +
                           Deleting(1) + BackIn());
@@ -424,7 +441,7 @@ TEST_F(Extraction, WithoutAFreeNameNothingHappens) {
   for (int n = 2; n <= 999; ++n) fs::create_directory(Temp(n));
   WriteWhole(config, "zip#/bin/true!\n");
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   EXPECT_EQ(captured, "");
   EXPECT_EQ(fs::current_path().string(), work);
 }
@@ -432,7 +449,7 @@ TEST_F(Extraction, WithoutAFreeNameNothingHappens) {
 TEST_F(Extraction, TemporaryDirectoryThatCannotBeMadeIsReported) {
   setenv("TMP", (root / "missing").c_str(), 1);
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip");
   // The private directory is what cannot be made; its name would be
   // different every time, so the base is told.
   EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden md" + (root / "missing").string() + "\r\n");
@@ -563,26 +580,24 @@ std::vector<std::string> nestedNotes;
 
 void NestedWalk(std::string_view, std::string_view) {
   ++nestedCalls;
-  ident::FileContext inner;
+  Examined inner;
   inner.entry.name = "inner.zip";
   inner.dir = "";
   WriteWhole("inner.zip", "PK");
   // Open, as the examination leaves it: only the file that was examined is
   // handed to the unpacker.
   ASSERT_EQ(platform::OpenReadOnly("inner.zip", inner.file), 0);
-  ExtractArchive(inner, "zip");
-  platform::CloseFile(inner.file);
-  nestedNotes.push_back(inner.note);
+  Extract(inner, "zip", NestedWalk);
+  nestedNotes.push_back(inner.report.note);
 }
 
 TEST_F(Extraction, NestingTakesTheNextNumbersAndStopsAtEightLevels) {
   std::string unpacker = Unpacker("fake", ": > unpacked\n");
   WriteWhole(config, "zip#" + unpacker + "!\n");
-  run::InstallWalkHook(NestedWalk);
   nestedCalls = 0;
   nestedNotes.clear();
   Archive("pack.zip");
-  ExtractArchive(info, "zip");
+  Extract(info, "zip", NestedWalk);
   EXPECT_EQ(nestedCalls, 8);
   ASSERT_EQ(nestedNotes.size(), 8u);
   EXPECT_EQ(nestedNotes.front(), "nicht ausgepackt: mehr als 8 Archive tief");

@@ -23,7 +23,7 @@ class FileTest : public ::testing::Test {
   void TearDown() override {
     platform::CloseFile(file);
     if (!path.empty()) std::filesystem::remove(path);
-    TakeIoError();
+    TakeIoError(file);
   }
 
   void Open(const std::string& bytes) {
@@ -34,11 +34,11 @@ class FileTest : public ::testing::Test {
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     ASSERT_EQ(platform::OpenReadOnly(path.string(), file), 0);
-    TakeIoError();
+    TakeIoError(file);
   }
 
   std::filesystem::path path;
-  platform::FileHandle file;
+  File file;
 };
 
 TEST_F(FileTest, ReadAtReportsOnlyAReadThatGetsNothing) {
@@ -47,9 +47,9 @@ TEST_F(FileTest, ReadAtReportsOnlyAReadThatGetsNothing) {
   EXPECT_EQ(ReadAt(file, 2, buffer, 3), 3);
   EXPECT_EQ(std::string(buffer, 3), "234");
   EXPECT_EQ(ReadAt(file, 8, buffer, 5000), 2);  // short read: no error
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
   EXPECT_EQ(ReadAt(file, 10, buffer, 4), 0);
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
 
   std::string big(70000, 'x');
   big[69999] = 'y';
@@ -65,24 +65,24 @@ TEST_F(FileTest, NumbersAreLittleEndianAndMissingBytesCountAsZero) {
   EXPECT_EQ(ReadCharAt(file, 0), '\x01');
   EXPECT_EQ(ReadWordAt(file, 1), 0x0302);
   EXPECT_EQ(ReadLongAt(file, 0), 0x04030201u);
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 
   EXPECT_EQ(ReadByteAt(file, 5), 0);
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
   EXPECT_EQ(ReadWordAt(file, 4), 0x00FF);  // one byte there, one missing
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
   EXPECT_EQ(ReadLongAt(file, 3), 0x0000FF04u);
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
 }
 
 TEST_F(FileTest, ReadStringAtKeepsItsLength) {
   Open("abcdef");
   EXPECT_EQ(ReadStringAt(file, 1, 3), "bcd");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
   EXPECT_EQ(ReadStringAt(file, 4, 4), "ef\0\0"s);
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
   EXPECT_EQ(ReadStringAt(file, 0, 300).size(), 255u);
-  TakeIoError();
+  TakeIoError(file);
   EXPECT_EQ(ReadStringAt(file, 0, -3), "");
 }
 
@@ -90,35 +90,35 @@ TEST_F(FileTest, LengthPrefixedStringsTakeTheError) {
   Open("\x03" "abc" "\x00" "\x03\x01" "xyz" "\x09"s);
   EXPECT_EQ(ReadShortStringAt(file, 0), "abc");
   EXPECT_EQ(ReadShortStringAt(file, 4), "");  // length byte 0
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
   // A 16-bit length of 103h: only its low byte counts.
   EXPECT_EQ(ReadWordLenStringAt(file, 5), "xyz");
   // The last byte holds a length with nothing behind it.
   EXPECT_EQ(ReadShortStringAt(file, 10), "");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
   // An error left by an earlier read empties the result and is taken.
-  SetIoError(kReadError);
+  SetIoError(file, kReadError);
   EXPECT_EQ(ReadShortStringAt(file, 0), "");
-  EXPECT_FALSE(IoErrorPending());
-  SetIoError(kReadError);
+  EXPECT_FALSE(IoErrorPending(file));
+  SetIoError(file, kReadError);
   EXPECT_EQ(ReadWordLenStringAt(file, 5), "");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 }
 
 TEST_F(FileTest, ZeroTerminatedStrings) {
   Open("ab\0cd\0xyz"s);
   EXPECT_EQ(ReadZStringAt(file, 0), "ab");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
   // Three letters at the end of the file without a zero after them.
   EXPECT_EQ(ReadZStringAt(file, 6), "xyz");
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
 
   Text text = "old";
   EXPECT_EQ(ReadZStringNext(file, 3, text), 6);  // just after the zero
   EXPECT_EQ(text, "cd");
   EXPECT_EQ(ReadZStringNext(file, 6, text), 9);  // end of file, no zero
   EXPECT_EQ(text, "xyz");
-  EXPECT_EQ(TakeIoError(), kReadError);
+  EXPECT_EQ(TakeIoError(file), kReadError);
   FetchZString(file, 0, text);
   EXPECT_EQ(text, "ab");
 
@@ -139,9 +139,9 @@ TEST_F(FileTest, ReadLineAtEndsAtBreaksAndAfter101Characters) {
   EXPECT_EQ(ReadLineAt(file, 0), "first");
   EXPECT_EQ(ReadLineAt(file, 7), "second");
   EXPECT_EQ(ReadLineAt(file, 14), "rest");
-  SetIoError(5);  // taken before the line is read
+  SetIoError(file, 5);  // taken before the line is read
   EXPECT_EQ(ReadLineAt(file, 19), "last");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 
   Open(std::string(150, 'L'));
   EXPECT_EQ(ReadLineAt(file, 0), std::string(101, 'L'));
@@ -164,7 +164,7 @@ TEST_F(FileTest, ReadUntilCharNeedsTheTerminatorWithin255Bytes) {
   for (const Case& c : cases) {
     Open(c.bytes);
     EXPECT_EQ(ReadUntilChar(file, 0, ':'), c.expected) << c.bytes.size();
-    EXPECT_EQ(TakeIoError(), c.error) << c.bytes.size();
+    EXPECT_EQ(TakeIoError(file), c.error) << c.bytes.size();
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(FileTest, ReadTextAtCleansText) {
   Open("ab\r\n  cd\0"s);
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 255, true, false), "ab  cd ");
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 255, false, false), "ab ");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 
   Open("   lead   and   blanks\tx");
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 255, false, false), "lead and blanks ");
@@ -181,7 +181,7 @@ TEST_F(FileTest, ReadTextAtCleansText) {
   EXPECT_EQ(ReadTextAt(file, 0, 5, 255, false, false), "lea ");
   // End of the file: the error is taken.
   EXPECT_EQ(ReadTextAt(file, 20, 1000, 255, true, false), "ks x");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 
   Open("W\0i\0d\0e\0\0\0"s);
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 255, false, true), "Wide ");
@@ -194,15 +194,15 @@ TEST_F(FileTest, ReadTextAtCleansText) {
 
   // An error left pending earlier stops the scan after the first byte.
   Open("abc");
-  SetIoError(kReadError);
+  SetIoError(file, kReadError);
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 255, false, false), "a");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 
   // The length is tested after each byte: the first byte is always taken,
   // and so is an error left pending.
-  SetIoError(kReadError);
+  SetIoError(file, kReadError);
   EXPECT_EQ(ReadTextAt(file, 0, 1000, 0, false, false), "a");
-  EXPECT_FALSE(IoErrorPending());
+  EXPECT_FALSE(IoErrorPending(file));
 
   // Past the scan limit a line break still only becomes a blank with breaks.
   Open("ab\ncd");
@@ -299,11 +299,9 @@ TEST(MemoryScanners, FirstNonTextAndFirstLetter) {
   EXPECT_EQ(FirstNonText(control, 1, 4), 3);
 
   const unsigned char bytes[] = {'1', '2', ' ', 'x', '9'};
-  EXPECT_EQ(FirstLetter(bytes, 4), 3);
-  EXPECT_EQ(FirstLetter(bytes, 2), 0);
-  run::runOptions.fullInfo = false;
-  EXPECT_EQ(FirstLetter(bytes, 4), 0);
-  run::runOptions.fullInfo = true;
+  EXPECT_EQ(FirstLetter(bytes, 4, true), 3);
+  EXPECT_EQ(FirstLetter(bytes, 2, true), 0);
+  EXPECT_EQ(FirstLetter(bytes, 4, false), 0);
 }
 
 TEST(SmallRoutines, OctalHexAndTrim) {

@@ -2,9 +2,9 @@
 // out, as a UTF-8 terminal shows the text.
 #include <gtest/gtest.h>
 
-#include "ident/json_record.h"
+#include "print/json_record.h"
 
-namespace kavelin::ident {
+namespace kavelin::print {
 namespace {
 
 TEST(JsonString, AnyBytesGiveOneValidString) {
@@ -36,4 +36,4 @@ TEST(JsonString, AnyBytesGiveOneValidString) {
 }
 
 }  // namespace
-}  // namespace kavelin::ident
+}  // namespace kavelin::print

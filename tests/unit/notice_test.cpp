@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
 #include "notice/tidy_text.h"
@@ -170,7 +170,6 @@ class NoticeFileTest : public ::testing::Test {
   void TearDown() override {
     platform::CloseFile(info.file);
     if (!path.empty()) std::filesystem::remove(path);
-    support::TakeIoError();
   }
 
   void Open(const std::string& bytes) {
@@ -180,10 +179,10 @@ class NoticeFileTest : public ::testing::Test {
              ("kavelin_notice_" + std::to_string(std::random_device{}()));
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    info.quotedText.clear();
+    info.report.quotedText.clear();
     info.entry.size = static_cast<std::int64_t>(bytes.size());
     ASSERT_EQ(platform::OpenReadOnly(path.string(), info.file), 0);
-    support::TakeIoError();
+    support::TakeIoError(info.file);
   }
 
   // size zero bytes with the text written at offset.
@@ -194,7 +193,8 @@ class NoticeFileTest : public ::testing::Test {
   }
 
   std::filesystem::path path;
-  ident::FileContext info;
+  model::Options options;
+  model::FileContext info{options};
 };
 
 TEST_F(NoticeFileTest, FindInFileAcrossBlocks) {
@@ -206,7 +206,7 @@ TEST_F(NoticeFileTest, FindInFileAcrossBlocks) {
   EXPECT_EQ(FindInFile(info, 0, 10000, "MISSING"), -1);
   EXPECT_EQ(FindNearStart(info, 100, "MARK"), -1);
   EXPECT_EQ(FindInFile(info, 123, 10, ""), 123);
-  EXPECT_FALSE(support::IoErrorPending());
+  EXPECT_FALSE(support::IoErrorPending(info.file));
 
   // Nothing beyond the stretch is searched, although the block is larger.
   Open(Place(10000, 3000, "MARK"));
@@ -222,11 +222,11 @@ TEST_F(NoticeFileTest, FindInFileAcrossBlocks) {
 TEST_F(NoticeFileTest, FindInFileEndsOnAnyPattern) {
   // 8184 = 2 * (4096 - 4): the last block would start exactly at the end.
   Open(std::string(8184, 'x'));
-  support::SetIoError(5);  // an error of the caller stays pending
+  support::SetIoError(info.file, 5);  // an error of the caller stays pending
   EXPECT_EQ(FindInFile(info, 0, 100000, "MARK"), -1);
-  EXPECT_EQ(support::TakeIoError(), 5);
+  EXPECT_EQ(support::TakeIoError(info.file), 5);
   EXPECT_EQ(FindInFile(info, 0, 100000, "MARK"), -1);
-  EXPECT_FALSE(support::IoErrorPending());
+  EXPECT_FALSE(support::IoErrorPending(info.file));
 
   std::string big(4096, 'b');
   big[0] = 'B';
@@ -244,7 +244,7 @@ TEST_F(NoticeFileTest, FindInFileSeqAcrossBlocks) {
   EXPECT_EQ(FindInFileSeq(info, 4991, 12000, "VS_VERSION_INFO"), -1);
   EXPECT_EQ(FindInFileSeq(info, 0, 12000, "NOT_THERE"), -1);
   EXPECT_EQ(FindInFileSeq(info, 0, 12000, std::string(6000, 'V')), -1);
-  EXPECT_FALSE(support::IoErrorPending());
+  EXPECT_FALSE(support::IoErrorPending(info.file));
 }
 
 const std::string kDemoNotice =
@@ -253,14 +253,14 @@ const std::string kDemoNotice =
 TEST_F(NoticeFileTest, NoticeWithTheStringBeforeIt) {
   Open(Place(3000, 1000, kDemoNotice));
   EXPECT_TRUE(NoticeSearch(info));
-  EXPECT_EQ(info.quotedText, "DEMO.EXE (c)1995 Example Corp.");
+  EXPECT_EQ(info.report.quotedText, "DEMO.EXE (c)1995 Example Corp.");
 }
 
 TEST_F(NoticeFileTest, NoticeWithNothingBeforeIt) {
   // The word lies across the first block boundary: the overlap finds it.
   Open(Place(12000, 4993, "\0\0Copyright (C) 1995 Edge Inc.\0"s));
   EXPECT_TRUE(NoticeSearch(info));
-  EXPECT_EQ(info.quotedText, "(c)1995 Edge Inc.");
+  EXPECT_EQ(info.report.quotedText, "(c)1995 Edge Inc.");
 }
 
 TEST_F(NoticeFileTest, NoticeNearTheEndOfABlockIsCutThere) {
@@ -268,16 +268,16 @@ TEST_F(NoticeFileTest, NoticeNearTheEndOfABlockIsCutThere) {
   // characters after its start, although the string goes on in the file.
   Open(Place(12000, 4983, "\0Copyright 1999 Someone Else\0"s));
   EXPECT_TRUE(NoticeSearch(info));
-  EXPECT_EQ(info.quotedText, "1999");
+  EXPECT_EQ(info.report.quotedText, "1999");
 }
 
 TEST_F(NoticeFileTest, NoticeAtTheStartOfABlockEndsTheSearch) {
   std::string bytes = Place(20000, 0, "Copyright 1990 First\0"s);
   bytes.replace(10000, kDemoNotice.size(), kDemoNotice);
   Open(bytes);
-  info.quotedText = "kept";
+  info.report.quotedText = "kept";
   EXPECT_FALSE(NoticeSearch(info));
-  EXPECT_EQ(info.quotedText, "kept");
+  EXPECT_EQ(info.report.quotedText, "kept");
 }
 
 TEST_F(NoticeFileTest, NoticeSearchLooksAtThe300000FirstBytes) {
@@ -300,11 +300,11 @@ TEST_F(NoticeFileTest, NoticeSearchLooksAtThe300000FirstBytes) {
 TEST_F(NoticeFileTest, NoticeSearchWithoutTheWord) {
   Open(std::string(12000, 'x'));
   EXPECT_FALSE(NoticeSearch(info));
-  EXPECT_EQ(info.quotedText, "");
+  EXPECT_EQ(info.report.quotedText, "");
   // The size from the directory may be larger than the file is now.
   info.entry.size = 100000;
   EXPECT_FALSE(NoticeSearch(info));
-  EXPECT_FALSE(support::IoErrorPending());
+  EXPECT_FALSE(support::IoErrorPending(info.file));
 }
 
 TEST_F(NoticeFileTest, SixteenBitPieceNearTheEndOfABlock) {
@@ -314,7 +314,7 @@ TEST_F(NoticeFileTest, SixteenBitPieceNearTheEndOfABlock) {
   for (std::size_t i = 4707; i < 8000; ++i) bytes[i] = 'k';
   Open(bytes);
   EXPECT_TRUE(NoticeSearch(info));
-  EXPECT_EQ(info.quotedText, "ACprgtkk kk");
+  EXPECT_EQ(info.report.quotedText, "ACprgtkk kk");
 }
 
 TEST_F(NoticeFileTest, HeaderNotice) {
@@ -341,8 +341,8 @@ TEST_F(NoticeFileTest, HeaderNotice) {
   for (const Case& c : cases) {
     Open(c.bytes);
     EXPECT_EQ(HeaderNotice(info), c.found) << c.bytes;
-    EXPECT_EQ(info.quotedText, c.expected) << c.bytes;
-    EXPECT_FALSE(support::IoErrorPending());
+    EXPECT_EQ(info.report.quotedText, c.expected) << c.bytes;
+    EXPECT_FALSE(support::IoErrorPending(info.file));
   }
 }
 

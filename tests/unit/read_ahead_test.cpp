@@ -23,6 +23,7 @@
 
 #include "captured_output.h"
 #include "ident/examine_file.h"
+#include "print/text_line.h"
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
 #include "notice/tidy_text.h"
@@ -119,9 +120,9 @@ struct Recorder {
   void operator()(const std::string& what, const std::string& result) {
     std::string line = what + " = [" + result + "] at " + std::to_string(file.position);
     if (++step % 3 == 0) {
-      line += " error " + std::to_string(TakeIoError());
+      line += " error " + std::to_string(TakeIoError(file));
     } else {
-      line += IoErrorPending() ? " pending" : "";
+      line += IoErrorPending(file) ? " pending" : "";
     }
     trace.push_back(line);
   }
@@ -183,7 +184,7 @@ void ReadEverythingAt(File& file, std::int64_t at, Recorder& record) {
     }
   }
   for (std::uint16_t count : {100, 5000}) {
-    SetIoError(platform::SeekFile(file, at));
+    SetIoError(file, platform::SeekFile(file, at));
     std::string buffer(count, '\x55');
     int done = -1;
     ReadBlock(file, buffer.data(), count, done);
@@ -192,7 +193,7 @@ void ReadEverythingAt(File& file, std::int64_t at, Recorder& record) {
 }
 
 // The searches over the whole file, with the size the directory gave.
-void SearchEverything(ident::FileContext& info, Recorder& record) {
+void SearchEverything(model::FileContext& info, Recorder& record) {
   for (std::string_view pattern : {"opyright", "PROGRAM", "\r\n", "PK\x03\x04", "zzzz"}) {
     for (std::int64_t start : {std::int64_t{0}, std::int64_t{1}, std::int64_t{4090}, std::int64_t{9000}}) {
       for (std::int64_t length : {std::int64_t{10}, std::int64_t{5000}, std::int64_t{1} << 40}) {
@@ -202,39 +203,39 @@ void SearchEverything(ident::FileContext& info, Recorder& record) {
       }
     }
   }
-  info.quotedText.clear();
+  info.report.quotedText.clear();
   bool found = notice::NoticeSearch(info);
-  record("NoticeSearch", Number(found) + ":" + info.quotedText);
-  info.quotedText.clear();
+  record("NoticeSearch", Number(found) + ":" + info.report.quotedText);
+  info.report.quotedText.clear();
   found = notice::HeaderNotice(info);
-  record("HeaderNotice", Number(found) + ":" + info.quotedText);
+  record("HeaderNotice", Number(found) + ":" + info.report.quotedText);
 }
 
 // Opens the file with or without the window and runs every reader and every
 // search over it. entrySize is the size the directory gave (-1: the real one).
 // With adopted, the file is the descriptor the walk opened when it listed
-// the file (its first bytes perhaps read ahead), as ExamineFile takes it.
+// the file (its first bytes perhaps read ahead), as the examination takes it.
 Trace ReaderTrace(const fs::path& path, bool readAhead, std::int64_t entrySize = -1,
                   int adopted = -1) {
   platform::SetReadAhead(readAhead);
-  ident::FileContext info;
+  model::FileContext info(run::runOptions);
   info.entry.size = entrySize >= 0 ? entrySize : static_cast<std::int64_t>(fs::file_size(path));
   Recorder record{info.file, {}};
   if (adopted >= 0) {
     platform::AdoptFile(info.file, adopted, info.entry.size);
   } else {
-    SetIoError(platform::OpenReadOnly(path.string(), info.file));
+    SetIoError(info.file, platform::OpenReadOnly(path.string(), info.file));
   }
   record("open", Number(info.file.fd >= 0));
   for (std::int64_t at : Offsets(info.entry.size)) ReadEverythingAt(info.file, at, record);
-  SetIoError(platform::SeekFile(info.file, -1));
+  SetIoError(info.file, platform::SeekFile(info.file, -1));
   record("SeekFile -1", "");
   std::string buffer(10, '\x55');
   record("ReadAt after a failed seek", Number(ReadAt(info.file, -5, buffer.data(), 10)) + ":" + buffer);
   SearchEverything(info, record);
-  SetIoError(platform::CloseFile(info.file));
+  SetIoError(info.file, platform::CloseFile(info.file));
   record("close", "");
-  TakeIoError();
+  TakeIoError(info.file);
   return record.trace;
 }
 
@@ -307,10 +308,10 @@ TEST_F(ReadAhead, AFileThatShrinksWhileOpen) {
   auto trace = [&](bool readAhead) {
     fs::path path = Write(readAhead ? "shrinking-window" : "shrinking-plain", bytes);
     platform::SetReadAhead(readAhead);
-    ident::FileContext info;
+    model::FileContext info(run::runOptions);
     info.entry.size = static_cast<std::int64_t>(bytes.size());
     Recorder record{info.file, {}};
-    SetIoError(platform::OpenReadOnly(path.string(), info.file));
+    SetIoError(info.file, platform::OpenReadOnly(path.string(), info.file));
     std::string header(120, '\0');
     record("header", Number(ReadAt(info.file, 0, header.data(), 120)) + header);
     for (std::uintmax_t size : {std::uintmax_t{9000}, std::uintmax_t{4096}, std::uintmax_t{0}}) {
@@ -320,7 +321,7 @@ TEST_F(ReadAhead, AFileThatShrinksWhileOpen) {
       SearchEverything(info, record);
     }
     platform::CloseFile(info.file);
-    TakeIoError();
+    TakeIoError(info.file);
     return record.trace;
   };
   EXPECT_EQ(FirstDifference(trace(true), trace(false)), "");
@@ -352,7 +353,7 @@ TEST_F(ReadAhead, ReadsThatFailHalfWay) {
       ReadEverythingAt(file, base + at, record);
     }
     platform::CloseFile(file);
-    TakeIoError();
+    TakeIoError(file);
     return record.trace;
   };
   Trace fast = trace(true);
@@ -373,7 +374,7 @@ TEST_F(ReadAhead, ReadsThatFailHalfWay) {
 
 // The notice search as written down: block after block of 5000 bytes, each
 // read where it stands, zeros behind a short one.
-bool PlainNoticeSearch(ident::FileContext& info) {
+bool PlainNoticeSearch(model::FileContext& info) {
   constexpr int kBlock = 5000;
   constexpr int kWhole = notice::kMaxTidyLength;
   const std::int64_t limit = std::min<std::int64_t>(info.entry.size, 300000);
@@ -382,10 +383,10 @@ bool PlainNoticeSearch(ident::FileContext& info) {
   bool found = false;
   std::int64_t position = 0;
   while (position < limit) {
-    SetIoError(platform::SeekFile(info.file, position));
+    SetIoError(info.file, platform::SeekFile(info.file, position));
     int got = 0;
     ReadBlock(info.file, block.data(), kBlock, got);
-    TakeIoError();
+    TakeIoError(info.file);
     if (got <= 0) break;
     std::fill(block.begin() + got, block.begin() + kBlock, 0);
     const int hit = FindInBuffer(block.data(), got, "opyright");
@@ -409,7 +410,7 @@ bool PlainNoticeSearch(ident::FileContext& info) {
     position += got;
     if (got == kBlock) position -= 20;
   }
-  if (!quoted.empty()) info.quotedText = notice::TidyText(quoted, kWhole);
+  if (!quoted.empty()) info.report.quotedText = notice::TidyText(quoted, kWhole);
   return found;
 }
 
@@ -442,13 +443,13 @@ TEST_F(ReadAhead, NoticeSearchReadsAsBlockByBlock) {
     for (std::int64_t said : {size, size + 7000}) {  // also a file that shrank
       std::string results[2];
       for (int plain = 0; plain < 2; ++plain) {
-        ident::FileContext info;
+        model::FileContext info(run::runOptions);
         info.entry.size = said;
         ASSERT_EQ(platform::OpenReadOnly(path.string(), info.file), 0);
-        SetIoError(kReadError);  // an error left pending before the search
+        SetIoError(info.file, kReadError);  // an error left pending before the search
         const bool found = plain ? PlainNoticeSearch(info) : notice::NoticeSearch(info);
-        results[plain] = std::to_string(found) + " [" + info.quotedText + "] at " +
-                         std::to_string(info.file.position) + " error " + std::to_string(TakeIoError());
+        results[plain] = std::to_string(found) + " [" + info.report.quotedText + "] at " +
+                         std::to_string(info.file.position) + " error " + std::to_string(TakeIoError(info.file));
         platform::CloseFile(info.file);
       }
       EXPECT_EQ(results[0], results[1]) << path << " entry " << said;
@@ -477,20 +478,18 @@ TEST_F(ReadAhead, EveryResultLineIsTheSame) {
     platform::SetReadAhead(readAhead);
     captured.clear();
     capturedErrors.clear();
-    const run::RunCounters before = run::counters;
     fs::current_path(path.parent_path());
-    ident::DirEntry entry;
+    model::DirEntry entry;
     entry.name = path.filename().string();
     entry.size = size;
-    ident::ExamineFile(path.parent_path().string() + "/", entry.name, "", entry);
+    model::Report report = ident::Examine(entry, path.parent_path().string() + "/", run::runOptions);
     fs::current_path(start);
-    TakeIoError();
-    const run::RunCounters& after = run::counters;
-    return captured + "|" + capturedErrors + " unknown " + Number(after.unknownFiles - before.unknownFiles) + " archives " +
-           Number(after.archiveCount - before.archiveCount) + " members " +
-           Number(after.archiveMembers - before.archiveMembers) + " packed " +
-           Number(after.archivePackedBytes - before.archivePackedBytes) + " unpacked " +
-           Number(after.archiveUnpackedBytes - before.archiveUnpackedBytes);
+    print::WriteReport(report, run::runOptions, {});
+    const model::Totals& totals = report.totals;
+    return captured + "|" + capturedErrors + " unknown " + Number(totals.unknown) + " archives " +
+           Number(totals.archives) + " members " + Number(totals.archiveMembers) + " packed " +
+           Number(totals.archivePackedBytes) + " unpacked " + Number(totals.archiveUnpackedBytes) +
+           " play " + std::to_string(totals.playTime);
   };
   for (const OptionSet& options : optionSets) {
     run::runOptions = savedOptions;

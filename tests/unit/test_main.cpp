@@ -65,7 +65,6 @@ class CleanState : public ::testing::EmptyTestEventListener {
     app::ResetRunOptions();
     app::ResetCounters();
     app::startDirectory.clear();
-    run::InstallWalkHook(nullptr);
     run::InstallPollHook(nullptr);
     support::ResetOutput();
     support::TakeIoFailure();

@@ -20,7 +20,7 @@ using namespace std::string_view_literals;
 struct KindCase {
   std::string_view text;
   std::string_view kind;  // the German text; empty: none of today's kinds
-  std::uint8_t category = ident::CatText;
+  model::Category category = model::Category::Text;
 };
 
 TEST(TodayTextKind, NamesScriptsMarkupDataAndKeys) {
@@ -41,8 +41,8 @@ TEST(TodayTextKind, NamesScriptsMarkupDataAndKeys) {
       {"-----BEGIN NEVER ENDS\n", ""},
       {"<?xml version=\"1.0\"?>\n<fontconfig/>\n", "XML-Dokument (XML)"},
       {"\xEF\xBB\xBF  <?xml version=\"1.0\"?><a/>", "XML-Dokument (XML)"},
-      {"<?xml version=\"1.0\"?>\n<svg xmlns=\"x\"/>", "SVG-Grafik (SVG)", ident::CatGraphics},
-      {"<svg width=\"1\"/>", "SVG-Grafik (SVG)", ident::CatGraphics},
+      {"<?xml version=\"1.0\"?>\n<svg xmlns=\"x\"/>", "SVG-Grafik (SVG)", model::Category::Graphics},
+      {"<svg width=\"1\"/>", "SVG-Grafik (SVG)", model::Category::Graphics},
       {"<html><body>", ""},
       {"{\n  \"name\": 1\n}\n", "JSON-Daten (JSON)"},
       {"  {}", "JSON-Daten (JSON)"},

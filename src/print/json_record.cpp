@@ -1,65 +1,48 @@
-#include "ident/json_record.h"
+#include "print/json_record.h"
 
 #include <cmath>
 #include <vector>
 
 #include "notice/tidy_text.h"
+#include "print/category_word.h"
 #include "platform/console.h"
 #include "support/cp850.h"
 #include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
-namespace kavelin::ident {
+namespace kavelin::print {
 
 namespace {
 
-struct MemberRecord {
-  support::Text name;
-  std::optional<std::int64_t> packed;
-  std::optional<std::int64_t> unpacked;
-};
-
-// A file under examination: its member lines, for the record written when
-// it ends. Files unpacked from an archive are examined while the archive is
-// still open, so these nest, one for each archive being unpacked and one for
-// the file in the middle; no record of another file waits here.
-struct OpenRecord {
-  std::vector<MemberRecord> members;
-};
+using model::Category;
+using model::Piece;
 
 bool recordsOn = false;
-std::vector<OpenRecord> openRecords;
-
-// The fixed English word of each category code; CatNone has none.
-constexpr std::string_view kCategoryNames[] = {
-    "",     "program", "development", "sound", "graphics", "data",   "text",
-    "video", "font",   "help",        "archive", "notype", "binary",
-};
 
 struct CategoryWord {
   std::string_view word;
-  std::uint8_t category;
+  Category category;
 };
 
-// A format reader that writes its category word itself writes one of these
-// at the start of its report: the edition's words, and the German ones that
-// some reports keep in both editions.
+// A format reader that writes its category word as plain text writes one
+// of these at the start of its line: the edition's words, and the German
+// ones that some reports keep in both editions.
 std::vector<CategoryWord> InlineCategoryWords() {
   return {
-      {texts::CatProgramWord, CatProgram},   {texts::CatDevelopmentWord, CatDevelopment},
-      {texts::CatSoundWord, CatSound},       {texts::CatGraphicsWord, CatGraphics},
-      {texts::CatDataWord, CatData},         {texts::CatVideoWord, CatVideo},
-      {texts::CatFontWord, CatFont},         {texts::CatHelpWord, CatHelp},
-      {texts::HelpWord, CatHelp},            {texts::CatArchiveWord, CatArchive},
-      {texts::CatBinaryWord, CatBinary},     {" Prog.", CatProgram},
-      {" Progr.", CatDevelopment},           {CP850(" Geräusch"), CatSound},
-      {" Grafik", CatGraphics},              {" Daten", CatData},
-      {" Filmchen", CatVideo},               {" Zeichensatz", CatFont},
-      {" Hilfe", CatHelp},                   {" Archiv", CatArchive},
-      {CP850(" Binär"), CatBinary},          {" Text -", CatText},
+      {texts::CatProgramWord, Category::Program},   {texts::CatDevelopmentWord, Category::Development},
+      {texts::CatSoundWord, Category::Sound},       {texts::CatGraphicsWord, Category::Graphics},
+      {texts::CatDataWord, Category::Data},         {texts::CatVideoWord, Category::Video},
+      {texts::CatFontWord, Category::Font},         {texts::CatHelpWord, Category::Help},
+      {texts::HelpWord, Category::Help},            {texts::CatArchiveWord, Category::Archive},
+      {texts::CatBinaryWord, Category::Binary},     {" Prog.", Category::Program},
+      {" Progr.", Category::Development},           {CP850(" Geräusch"), Category::Sound},
+      {" Grafik", Category::Graphics},              {" Daten", Category::Data},
+      {" Filmchen", Category::Video},               {" Zeichensatz", Category::Font},
+      {" Hilfe", Category::Help},                   {" Archiv", Category::Archive},
+      {CP850(" Binär"), Category::Binary},          {" Text -", Category::Text},
       // A database names itself where other lines show " Daten".
-      {texts::DbaseDatabase, CatData},       {" Datenbank", CatData},
+      {texts::DbaseDatabase, Category::Data},       {" Datenbank", Category::Data},
   };
 }
 
@@ -70,7 +53,7 @@ bool IsLetter(char c) {
 
 // The longest category word at the start of the report, ending where a word
 // ends; its length, 0 when there is none.
-std::size_t LeadingCategoryWord(std::string_view report, std::uint8_t& category) {
+std::size_t LeadingCategoryWord(std::string_view report, Category& category) {
   std::size_t best = 0;
   for (const CategoryWord& candidate : InlineCategoryWords()) {
     std::string_view word = candidate.word;
@@ -160,15 +143,15 @@ std::string OptionalNumber(const std::optional<std::int64_t>& value) {
 
 // Packed as a share of unpacked in percent, one decimal, as the member line
 // shows it; null where the line shows none.
-std::string RatioNumber(const MemberRecord& member) {
+std::string RatioNumber(const model::Member& member) {
   if (!member.packed || !member.unpacked || *member.unpacked == 0) return "null";
   double ratio = static_cast<double>(*member.packed) * 100.0 / static_cast<double>(*member.unpacked);
   return std::isfinite(ratio) ? support::RealText(ratio, 1, 1) : std::string("null");
 }
 
-std::string MembersArray(const std::vector<MemberRecord>& members) {
+std::string MembersArray(const std::vector<model::Member>& members) {
   std::string out = "[";
-  for (const MemberRecord& member : members) {
+  for (const model::Member& member : members) {
     if (out.size() > 1) out += ',';
     ObjectWriter object;
     object.String("name", member.name);
@@ -180,43 +163,89 @@ std::string MembersArray(const std::vector<MemberRecord>& members) {
   return out + "]";
 }
 
-std::string FileLine(const FileRecord& record, const OpenRecord& open) {
-  const FileContext& info = *record.info;
-  std::uint8_t category = info.category;
-  std::string_view report = record.report;
-  std::string description;
-  std::uint8_t inlineCategory = CatNone;
-  std::size_t word = LeadingCategoryWord(report, inlineCategory);
-  if (category == CatNone && word > 0) {
-    category = inlineCategory;
-    description = AfterCategoryWord(report.substr(word));
-  } else {
-    description = TrimBlanks(report);
+// The text of the pieces on the file's first line, as the line shows it,
+// split at the first category word: what comes before it and after it.
+struct FirstLine {
+  std::string before;
+  std::string after;
+  std::string wordText;
+  bool hasWord = false;
+  Category word = Category::None;
+};
+
+FirstLine ReadFirstLine(const model::Report& report) {
+  FirstLine line;
+  for (const Piece& piece : report.pieces) {
+    std::string& text = line.hasWord ? line.after : line.before;
+    if (piece.kind == Piece::Kind::LineEnd || piece.kind == Piece::Kind::MemberLine ||
+        piece.kind == Piece::Kind::Unpack) {
+      break;
+    }
+    if (piece.kind == Piece::Kind::Text) {
+      const std::size_t shown = support::ShownLength(piece.text);
+      if (piece.width > 0 && shown < static_cast<std::size_t>(piece.width)) {
+        text.append(static_cast<std::size_t>(piece.width) - shown, ' ');
+      }
+      text += piece.text;
+    } else if (piece.kind == Piece::Kind::Word) {
+      if (line.hasWord) {
+        text += piece.text.empty() ? CategoryWordText(piece.category) : piece.text;
+      } else {
+        line.hasWord = true;
+        line.word = piece.category;
+        line.wordText = piece.text.empty() ? CategoryWordText(piece.category) : piece.text;
+      }
+    }
   }
-  if (!info.description.empty()) {
-    support::AppendItem(description, " ", notice::TidyText(info.description, notice::kMaxTidyLength));
+  return line;
+}
+
+std::string FileLine(const FileRecord& file, const model::Report& report,
+                     const model::Options& options) {
+  Category category = report.category;
+  const FirstLine line = ReadFirstLine(report);
+  std::string description;
+  if (line.hasWord && category == Category::None) {
+    category = line.word;
+    description = TrimBlanks(line.before);
+    support::AppendItem(description, " ", AfterCategoryWord(line.after));
+  } else if (line.hasWord) {
+    description = TrimBlanks(line.before + line.wordText + line.after);
+  } else {
+    // A reader that wrote its word as plain text.
+    Category inlineCategory = Category::None;
+    const std::size_t word = LeadingCategoryWord(line.before, inlineCategory);
+    if (category == Category::None && word > 0) {
+      category = inlineCategory;
+      description = AfterCategoryWord(std::string_view(line.before).substr(word));
+    } else {
+      description = TrimBlanks(line.before);
+    }
+  }
+  if (!report.description.empty()) {
+    support::AppendItem(description, " ", notice::TidyText(report.description, notice::kMaxTidyLength));
   }
 
   ObjectWriter object;
   object.String("type", "file");
-  object.String("path", record.path);
-  if (!record.unpackedPath.empty()) object.String("unpacked_path", record.unpackedPath);
-  object.Number("size", info.entry.size);
-  if (category == CatNone || category >= std::size(kCategoryNames)) {
+  object.String("path", file.path);
+  if (!file.unpackedPath.empty()) object.String("unpacked_path", file.unpackedPath);
+  object.Number("size", file.size);
+  if (category == Category::None) {
     object.Null("category");
   } else {
-    object.String("category", kCategoryNames[category]);
+    object.String("category", CategoryName(category));
   }
   object.TextOrNull("description", description);
-  object.TextOrNull("text", info.quotedText);
-  object.TextOrNull("version", info.version);
-  object.TextOrNull("extension", info.suggestedExt);
-  object.TextOrNull("detail", run::runOptions.verbose ? std::string_view(info.detail) : "");
-  object.TextOrNull("note", info.note);
-  object.TextOrNull("error", info.errorText);
-  object.Bool("recognised", record.recognised);
-  if (run::runOptions.listMembers && !open.members.empty()) {
-    object.Raw("members", MembersArray(open.members));
+  object.TextOrNull("text", report.quotedText);
+  object.TextOrNull("version", report.version);
+  object.TextOrNull("extension", report.suggestedExt);
+  object.TextOrNull("detail", options.verbose ? std::string_view(report.detail) : "");
+  object.TextOrNull("note", report.note);
+  object.TextOrNull("error", report.errorText);
+  object.Bool("recognised", report.opened && !report.totals.unknown);
+  if (options.listMembers && !report.members.empty()) {
+    object.Raw("members", MembersArray(report.members));
   }
   return object.Close();
 }
@@ -230,28 +259,13 @@ void StartJsonLines() {
 
 bool JsonLinesOn() { return recordsOn; }
 
-void JsonFileBegins() {
-  if (recordsOn) openRecords.emplace_back();
-}
-
-void JsonMember(std::string_view name, std::optional<std::int64_t> packed,
-                std::optional<std::int64_t> unpacked) {
-  if (!recordsOn || openRecords.empty()) return;
-  openRecords.back().members.push_back(MemberRecord{support::Text(name), packed, unpacked});
-}
-
-void JsonFileEnds(const FileRecord& record) {
-  if (!recordsOn || openRecords.empty()) return;
-  const OpenRecord finished = std::move(openRecords.back());
-  openRecords.pop_back();
-  support::WriteRecordLine(FileLine(record, finished));
+void WriteFileRecord(const FileRecord& file, const model::Report& report,
+                     const model::Options& options) {
+  if (recordsOn) support::WriteRecordLine(FileLine(file, report, options));
 }
 
 void JsonTotals(const run::RunCounters& counters, int exitCode, bool aborted) {
   if (!recordsOn) return;
-  // A run stopped in the middle of an archive: the archives still open were
-  // not finished and have no record; what was finished inside them has.
-  openRecords.clear();
   ObjectWriter object;
   object.String("type", "totals");
   object.Number("files_found", counters.filesConsidered);
@@ -294,4 +308,4 @@ std::string JsonString(std::string_view bytes) {
   return out + "\"";
 }
 
-}  // namespace kavelin::ident
+}  // namespace kavelin::print
