@@ -6,7 +6,7 @@
 
 #include "app/options.h"
 #include "app/walk.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "print/json_record.h"
 #include "platform/directory.h"
 #include "platform/process.h"
@@ -118,7 +118,7 @@ int RunSummary(int exitCode) {
   platform::ChangeDirectory(startDirectory);
   // Nothing unpacked stays behind (but with -xb); what cannot be removed
   // is an error of the run.
-  archive::EndExtraction();
+  unpack::EndExtraction();
   if (exitCode == kExitNormal && run::errorReported) {
     exitCode = kExitError;
   } else if (exitCode == kExitNormal && counters.unknownFiles > 0) {

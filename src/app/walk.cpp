@@ -9,7 +9,7 @@
 #include "app/keyboard.h"
 #include "app/options.h"
 #include "app/statistics.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "ident/examine_file.h"
 #include "platform/name_list.h"
 #include "print/json_record.h"
@@ -548,7 +548,7 @@ void ExamineAndShow(const Text& dir, std::string_view name, std::string_view ext
   AddTotals(report);
   print::WriteNameColumn(name, ext, entry.size, runOptions);
   print::WriteReport(report, runOptions, [&](model::Report& unpacked) {
-    archive::UnpackArchive(unpacked, dir, entry.name, runOptions,
+    unpack::UnpackArchive(unpacked, dir, entry.name, runOptions,
                            [](std::string_view pattern, std::string_view prefix) {
                              WalkTree(pattern, prefix);
                            });

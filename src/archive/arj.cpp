@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"

@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 #include "support/output.h"

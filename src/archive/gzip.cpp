@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/output.h"

@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "archive/archive_frame.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "platform/text_locale.h"
 #include "run/run_state.h"
 #include "support/file_access.h"

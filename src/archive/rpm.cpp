@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "archive/libarchive_members.h"
 #include "archive/today_archives.h"
 #include "run/run_state.h"

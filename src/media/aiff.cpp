@@ -65,13 +65,13 @@ void WriteAiffDetails(model::FileContext& info, bool compressed) {
       const unsigned char* data = chunk.data() + kChunkHeader;
       const double rate = ExtendedValue(data + kRate);
       const std::uint32_t frames = support::Be32(data + kFrames);
-      WriteSoundFormat(static_cast<std::uint64_t>(rate < 1e12 ? rate : 0), support::Be16(data + kBits),
+      WriteSoundFormat(info, static_cast<std::uint64_t>(rate < 1e12 ? rate : 0), support::Be16(data + kBits),
                        support::Be16(data + kChannels));
       if (compressed) {
         support::Write(texts::TodayCompression);
         support::Write(notice::ShownText(std::string_view(reinterpret_cast<const char*>(data + kCompression), 4), 4));
       }
-      if (rate > 0) WritePlayTime(frames / rate);
+      if (rate > 0) WritePlayTime(info, frames / rate);
       return;
     }
     position += kChunkHeader + std::int64_t{length} + (length & 1);

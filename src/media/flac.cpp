@@ -40,10 +40,10 @@ FlacStreamInfo DecodeFlacStreamInfo(const unsigned char* block) {
   return stream;
 }
 
-void WriteFlacDetails(const FlacStreamInfo& stream) {
-  WriteSoundFormat(stream.sampleRate, stream.bits, stream.channels);
+void WriteFlacDetails(model::FileContext& info, const FlacStreamInfo& stream) {
+  WriteSoundFormat(info, stream.sampleRate, stream.bits, stream.channels);
   if (stream.sampleRate > 0 && stream.samples > 0) {
-    WritePlayTime(static_cast<double>(stream.samples) / stream.sampleRate);
+    WritePlayTime(info, static_cast<double>(stream.samples) / stream.sampleRate);
   }
 }
 
@@ -56,7 +56,7 @@ void AnalyseFlac(model::FileContext& info, std::int64_t start) {
       support::ReadInside(info.file, info.entry.size, start + kStreamInfo, block.data(), block.size());
   info.WriteWord(model::Category::Sound);
   support::Write(texts::TodayFlac);
-  if (whole) WriteFlacDetails(DecodeFlacStreamInfo(block.data()));
+  if (whole) WriteFlacDetails(info, DecodeFlacStreamInfo(block.data()));
 }
 
 }  // namespace kavelin::media

@@ -18,7 +18,7 @@ struct FlacStreamInfo {
 FlacStreamInfo DecodeFlacStreamInfo(const unsigned char* block);
 
 // Writes the sound format and the play time of a stream info.
-void WriteFlacDetails(const FlacStreamInfo& stream);
+void WriteFlacDetails(model::FileContext& info, const FlacStreamInfo& stream);
 
 // "fLaC" at start: sample rate, bits, channels and play time. Always
 // decides.

@@ -91,7 +91,7 @@ bool AnalyseHeif(model::FileContext& info) {
 
   info.WriteWord(model::Category::Graphics);
   support::Write(kind == HeifKind::Avif ? texts::TodayAvif : texts::TodayHeic);
-  if (width > 0 && height > 0) WritePictureSize(width, height);
+  if (width > 0 && height > 0) WritePictureSize(info, width, height);
   return true;
 }
 

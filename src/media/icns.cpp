@@ -75,7 +75,7 @@ void AnalyseIcns(model::FileContext& info) {
   support::Write(texts::TodayIcons);
   if (largest > 0) {
     support::Write(texts::TodayUpTo);
-    WritePictureSize(largest, largest);
+    WritePictureSize(info, largest, largest);
   }
 }
 

@@ -241,14 +241,14 @@ bool AnalyseMatroska(model::FileContext& info) {
                       : movie.hasVideo || movie.codecs.empty() ? texts::TodayMatroska
                                                                : texts::TodayMatroskaAudio);
   if (movie.hasVideo && movie.width > 0 && movie.height > 0) {
-    WritePictureSize(movie.width, movie.height);
+    WritePictureSize(info, movie.width, movie.height);
   }
   for (std::size_t i = 0; i < movie.codecs.size(); ++i) {
     support::Write(i == 0 ? " " : ",");
     support::Write(notice::ShownText(movie.codecs[i], kMaxCodecLength));
   }
   if (movie.durationUnits > 0 && movie.scale > 0) {
-    WritePlayTime(movie.durationUnits * static_cast<double>(movie.scale) / 1e9);
+    WritePlayTime(info, movie.durationUnits * static_cast<double>(movie.scale) / 1e9);
   }
   return true;
 }

@@ -2,46 +2,42 @@
 
 #include <cmath>
 
-#include "run/run_state.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
 namespace kavelin::media {
 
-using support::Write;
-
-void WritePictureSize(std::uint64_t width, std::uint64_t height) {
-  Write(" ");
-  support::WriteInt(static_cast<std::int64_t>(width));
-  Write("*");
-  support::WriteInt(static_cast<std::int64_t>(height));
+void WritePictureSize(model::FileContext& info, std::uint64_t width, std::uint64_t height) {
+  info.Write(" ");
+  info.WriteInt(static_cast<std::int64_t>(width));
+  info.Write("*");
+  info.WriteInt(static_cast<std::int64_t>(height));
 }
 
-void WriteSoundFormat(std::uint64_t sampleRate, unsigned bits, unsigned channels) {
-  Write(texts::SampleRateLabel);
-  support::WriteInt(static_cast<std::int64_t>(sampleRate));
+void WriteSoundFormat(model::FileContext& info, std::uint64_t sampleRate, unsigned bits, unsigned channels) {
+  info.Write(texts::SampleRateLabel);
+  info.WriteInt(static_cast<std::int64_t>(sampleRate));
   if (bits != 0) {
-    Write("-");
-    support::WriteInt(bits);
-    Write(texts::TodayBits);
+    info.Write("-");
+    info.WriteInt(bits);
+    info.Write(texts::TodayBits);
   }
   if (channels == 1) {
-    Write(texts::TodayMono);
+    info.Write(texts::TodayMono);
   } else if (channels == 2) {
-    Write(texts::TodayStereo);
+    info.Write(texts::TodayStereo);
   } else if (channels != 0) {
-    Write(texts::TodayChannels);
-    support::WriteInt(channels);
+    info.Write(texts::TodayChannels);
+    info.WriteInt(channels);
   }
 }
 
-void WritePlayTime(double seconds) {
+void WritePlayTime(model::FileContext& info, double seconds) {
   if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxPlayTime) return;
-  run::counters.playTime += seconds;
-  Write(texts::PlayTimeLabel);
-  Write(support::RealText(seconds, 0, 2));
-  Write("s");
+  info.report.totals.playTime += seconds;
+  info.Write(texts::PlayTimeLabel);
+  info.Write(support::RealText(seconds, 0, 2));
+  info.Write("s");
 }
 
 }  // namespace kavelin::media

@@ -173,8 +173,8 @@ void ReportFrames(model::FileContext& info, std::int64_t audioStart) {
     support::Write(texts::TodayBitRate);
   }
   if (variable) support::Write(texts::TodayVariableRate);
-  WriteSoundFormat(frame.sampleRate, 0, frame.channels);
-  if (seconds >= 0) WritePlayTime(seconds);
+  WriteSoundFormat(info, frame.sampleRate, 0, frame.channels);
+  if (seconds >= 0) WritePlayTime(info, seconds);
 }
 
 void WriteMpegName(model::FileContext& info, const MpegFrame& frame) {

@@ -172,12 +172,12 @@ bool AnalyseMp4(model::FileContext& info) {
     support::Write(notice::ShownText(std::string_view(movie.brand, 4), 4));
   }
   if (movie.hasVideo && movie.width > 0 && movie.height > 0) {
-    WritePictureSize(movie.width, movie.height);
+    WritePictureSize(info, movie.width, movie.height);
   }
   bool firstCodec = true;
   WriteCodec(movie.videoCodec, firstCodec);
   WriteCodec(movie.soundCodec, firstCodec);
-  if (movie.seconds >= 0) WritePlayTime(movie.seconds);
+  if (movie.seconds >= 0) WritePlayTime(info, movie.seconds);
   return true;
 }
 

@@ -236,16 +236,16 @@ void AnalyseOgg(model::FileContext& info) {
   info.WriteWord(video ? model::Category::Video : model::Category::Sound);
   support::Write(NameOf(main->codec));
   if (video) {
-    WritePictureSize(main->width, main->height);
+    WritePictureSize(info, main->width, main->height);
     for (const Stream& s : streams) {
       if (&s == main) continue;
       support::Write(", ");
       support::Write(CodecWord(s.codec));
     }
   } else {
-    WriteSoundFormat(main->rate, main->bits, main->channels);
+    WriteSoundFormat(info, main->rate, main->bits, main->channels);
   }
-  WritePlayTime(SecondsOf(*main, LastGranule(info.file, info.entry.size, main->serial)));
+  WritePlayTime(info, SecondsOf(*main, LastGranule(info.file, info.entry.size, main->serial)));
 }
 
 }  // namespace kavelin::media

@@ -83,7 +83,7 @@ void AnalysePng(model::FileContext& info) {
   info.WriteWord(model::Category::Graphics);
   support::Write(frames > 0 ? texts::TodayApng : texts::TodayPng);
   if (!whole) return;
-  WritePictureSize(support::Be32(ihdr.data() + kWidth), support::Be32(ihdr.data() + kHeight));
+  WritePictureSize(info, support::Be32(ihdr.data() + kWidth), support::Be32(ihdr.data() + kHeight));
   support::Write(", ");
   support::WriteInt(ihdr[kBitDepth] * ChannelsOf(ihdr[kColourType]));
   support::Write(texts::TodayBitPerPixel);

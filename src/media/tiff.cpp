@@ -86,7 +86,7 @@ bool AnalyseTiffMotorola(model::FileContext& info) {
 
   info.WriteWord(model::Category::Graphics);
   support::Write(texts::TodayTiffMotorola);
-  WritePictureSize(width, height);
+  WritePictureSize(info, width, height);
   support::Write(", ");
   support::WriteInt(std::int64_t{bits} * samples);
   support::Write(texts::TodayBitPerPixel);

@@ -92,7 +92,7 @@ void WriteWebpDetails(model::FileContext& info) {
     return;
   }
 
-  WritePictureSize(width, height);
+  WritePictureSize(info, width, height);
   if (coding == Coding::Lossy) support::Write(texts::TodayWebpLossy);
   if (coding == Coding::Lossless) support::Write(texts::TodayWebpLossless);
   if (animated) {

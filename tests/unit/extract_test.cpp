@@ -17,13 +17,13 @@
 #include <unistd.h>
 
 #include "app/walk.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "platform/files.h"
 #include "platform/run_directory.h"
 #include "run/run_state.h"
 #include "unit/captured_output.h"
 
-namespace kavelin::archive {
+namespace kavelin::unpack {
 namespace {
 
 namespace fs = std::filesystem;
@@ -614,4 +614,4 @@ TEST_F(Extraction, NestingTakesTheNextNumbersAndStopsAtEightLevels) {
 }
 
 }  // namespace
-}  // namespace kavelin::archive
+}  // namespace kavelin::unpack

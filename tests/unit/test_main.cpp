@@ -16,7 +16,7 @@
 
 #include "app/options.h"
 #include "app/statistics.h"
-#include "archive/extract.h"
+#include "unpack/extract.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/run_directory.h"
@@ -59,7 +59,7 @@ class CleanState : public ::testing::EmptyTestEventListener {
       platform::KeepRunDirectory(false);
       platform::EndRunDirectory();
     }
-    archive::ResetExtraction();
+    unpack::ResetExtraction();
     platform::CloseWaiting();
     platform::SetReadAhead(true);
     app::ResetRunOptions();

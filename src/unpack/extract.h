@@ -17,7 +17,7 @@
 #include "model/file_context.h"
 #include "support/text.h"
 
-namespace kavelin::archive {
+namespace kavelin::unpack {
 
 using support::Text;
 
@@ -94,4 +94,4 @@ UnpackerCommand SplitConfigLine(std::string_view line, std::string_view archiveN
 // Every "%a" and "%t" of the text replaced, in one pass.
 Text FillInNames(std::string_view text, std::string_view archiveName, std::string_view tempName);
 
-}  // namespace kavelin::archive
+}  // namespace kavelin::unpack

@@ -1,4 +1,4 @@
-#include "archive/extract.h"
+#include "unpack/extract.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include "support/text.h"
 #include "texts/texts.h"
 
-namespace kavelin::archive {
+namespace kavelin::unpack {
 
 using support::InDirectory;
 
@@ -608,4 +608,4 @@ void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
   support::ReportIoError(saved);
 }
 
-}  // namespace kavelin::archive
+}  // namespace kavelin::unpack
