@@ -115,7 +115,6 @@ int RunSummary(int exitCode) {
   }
   const bool summary = exitCode != kExitWrongOption && !noSummary;
   if (summary) WriteSummary();
-  platform::ChangeDirectory(startDirectory);
   // Nothing unpacked stays behind (but with -xb); what cannot be removed
   // is an error of the run.
   unpack::EndExtraction();

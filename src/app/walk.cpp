@@ -40,13 +40,6 @@ bool Contains(std::string_view text, std::string_view part) {
   return !part.empty() && text.find(part) != std::string_view::npos;
 }
 
-Text CurrentPath() {
-  int error = 0;
-  Text path = platform::CurrentDirectory(error);
-  support::SetIoError(error);
-  return path;
-}
-
 // What the walk of one file argument met, so that an argument that names
 // nothing can be told.
 struct ArgumentTrace {
@@ -93,11 +86,11 @@ struct DirectoryCounting {
   }
 };
 
-DirectoryCounting CountingHere() {
+DirectoryCounting CountingOf(const platform::DirectoryMark& here) {
   // A directory unpacked from an archive is new each time; it is not kept,
   // as its inode may be that of one unpacked and removed before.
   platform::DirectoryIdentity id;
-  if (!unpackedTrees.empty() || !platform::CurrentDirectoryIdentity(id)) return {};
+  if (!unpackedTrees.empty() || !platform::IdentityOf(here, id)) return {};
   return {&countedDirectories[id]};
 }
 
@@ -286,6 +279,13 @@ struct NameMatcher {
   }
 };
 
+// The directory a listing reads: the one the walk holds, else the
+// process's own.
+const platform::DirectoryMark& SourceOf(const DirectoryListing& listing) {
+  static const platform::DirectoryMark kProcessDirectory;
+  return listing.source != nullptr ? *listing.source : kProcessDirectory;
+}
+
 }  // namespace
 
 void ReadListing(DirectoryListing& listing) {
@@ -297,13 +297,8 @@ void ReadListing(DirectoryListing& listing) {
   // In a tree an archive left, a link is only a link: what it leads to may
   // be anybody's file and is not looked at.
   const bool followLinks = unpackedTrees.empty();
-  if (listing.source != nullptr) {
-    listing.status = platform::ReadDirectory(*listing.source, listing.entries, false,
-                                             describeDirectories, followLinks);
-  } else {
-    listing.status =
-        platform::ReadDirectory("", listing.entries, false, describeDirectories, followLinks);
-  }
+  listing.status = platform::ReadDirectory(SourceOf(listing), listing.entries, false,
+                                           describeDirectories, followLinks);
   listing.read = true;
 }
 
@@ -357,7 +352,7 @@ void DirListFirst(DirectoryListing& listing, const std::string& dir,
       opening += request.open;
       requests.push_back(request);
     }
-    platform::DescribeListedMany(requests);
+    platform::DescribeListedMany(requests, SourceOf(listing));
 
     std::size_t described = 0;
     for (std::size_t i = start; i < end; ++i) {
@@ -506,11 +501,7 @@ std::int64_t DirectorySummary(const DirectoryCounts& counts) {
   return counts.files;
 }
 
-void ScanDirectory(std::string_view pattern, std::string_view prefix) {
-  Text dir, name, ext;
-  SplitPath(pattern, dir, name, ext);
-  ScanDirectory(FileSelection{{name + ext}, false}, prefix);
-}
+
 
 namespace {
 
@@ -549,9 +540,9 @@ void ExamineAndShow(const Text& dir, std::string_view name, std::string_view ext
   print::WriteNameColumn(name, ext, entry.size, runOptions);
   print::WriteReport(report, runOptions, [&](model::Report& unpacked) {
     unpack::UnpackArchive(unpacked, dir, entry.name, runOptions,
-                           [](std::string_view pattern, std::string_view prefix) {
-                             WalkTree(pattern, prefix);
-                           });
+                          [](const platform::DirectoryMark& tree, std::string_view prefix) {
+                            WalkTree(tree, FileSelection{{"*.*"}, false}, prefix);
+                          });
   });
   if (print::JsonLinesOn()) {
     const Text walkPath = dir + entry.name;
@@ -563,15 +554,16 @@ void ExamineAndShow(const Text& dir, std::string_view name, std::string_view ext
   }
 }
 
-void ScanListed(const FileSelection& selection, std::string_view prefix, const Text& path,
-                DirectoryListing& listing) {
+void ScanListed(const FileSelection& selection, std::string_view prefix,
+                const platform::DirectoryMark& here, DirectoryListing& listing) {
+  const Text& path = here.path;
   PollAbortKey();
   if (Contains(support::UpperText(path), runOptions.excludeDirText)) {
     // What -xd leaves out is not looked for: it may hold what was named.
     trace.matched = true;
     return;
   }
-  DirectoryCounting counting = CountingHere();
+  DirectoryCounting counting = CountingOf(here);
   if (counting.First(kCountedScanned)) ++counters.dirsScanned;
   bool headerShown = false;
 
@@ -626,10 +618,11 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
         dirEntry.shownPath = ShownPath(dir + entry.name);
         if (entry.viaLink) {
           dirEntry.symbolicLink = true;
-          dirEntry.linkTarget = platform::LinkTarget(entry.name);
+          dirEntry.linkTarget = platform::LinkTargetAt(here.fd, entry.name);
         }
       }
       dirEntry.fd = entry.fd;  // the examination reads through it and closes it
+      dirEntry.dirFd = here.fd;
       entry.fd = -1;
       // Not through a link, a file with a size is a regular file.
       dirEntry.regularFile = !entry.viaLink && entry.size > 0;
@@ -645,22 +638,20 @@ void ScanListed(const FileSelection& selection, std::string_view prefix, const T
 
 }  // namespace
 
-void ScanDirectory(const FileSelection& selection, std::string_view prefix) {
-  Text path = CurrentPath();
-  if (support::ReportIoError(path) != 0) return;
+void ScanDirectory(const platform::DirectoryMark& here, const FileSelection& selection,
+                   std::string_view prefix) {
   DirectoryListing listing;
-  ScanListed(selection, prefix, path, listing);
+  listing.source = &here;
+  ScanListed(selection, prefix, here, listing);
 }
 
 namespace {
 
-// WalkTree below the directory where it started; device is that
-// directory's file system (kept to under --one-file-system), here a hold on
-// the current directory (fd -1 when there is none yet).
+// WalkTree below the held directory; device is the file system of the
+// directory where it started (kept to under --one-file-system).
 void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint64_t device,
-              platform::DirectoryMark& here) {
-  Text path = CurrentPath();
-  if (support::ReportIoError("GetDir") != 0) return;
+              const platform::DirectoryMark& here) {
+  const Text& path = here.path;
   // The exclusion text is upper-cased, the path here is not: a path that
   // holds it in other letters is still walked (but not examined).
   if (Contains(path, runOptions.excludeDirText)) {
@@ -671,13 +662,13 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
 
   DirectoryListing listing;
   listing.source = &here;
-  ScanListed(selection, prefix, path, listing);
+  ScanListed(selection, prefix, here, listing);
   if (!listing.read) ReadListing(listing);
   KeepDirectories(listing);
 
-  // The walk comes back from a subdirectory through a hold on this one,
-  // never through "..": a subdirectory moved away meanwhile cannot lead it
-  // out of the tree.
+  // Each subdirectory is held open from this one by its name, never by a
+  // path and never through "..": a subdirectory moved away meanwhile cannot
+  // lead the walk out of the tree, and no path grows too long for it.
   // An archive cannot hide a payload behind a dot: in a tree it left,
   // hidden directories are entered too.
   const bool hiddenToo = runOptions.walkHidden || !unpackedTrees.empty();
@@ -691,19 +682,24 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
       enter = false;
     }
     if (enter) {
-      if (here.fd < 0) support::SetIoError(platform::MarkCurrentDirectory(here));
       platform::DirectoryMark entered;
-      if (here.fd >= 0) support::SetIoError(platform::EnterDirectory(entry.name, entered));
-      if (support::ReportIoError(entry.name) == 0) {
-        WalkFrom(below, prefix, device, entered);
-        platform::ReleaseMark(entered);
-        support::SetIoError(platform::ReturnToMark(here));
-        if (support::ReportIoError(entry.name + "..") != 0) break;
-      } else if (here.fd < 0) {
-        break;  // without a way back no subdirectory can be entered
-      }
+      support::SetIoError(platform::OpenSubdirectory(here, entry.name, entered));
+      if (support::ReportIoError(entry.name) == 0) WalkFrom(below, prefix, device, entered);
+      platform::ReleaseMark(entered);
     }
   }
+}
+
+// Holds the directory of the path for the walk (relative to the starting
+// directory, "" for it), named by its absolute path with every link
+// resolved, as the system names the directory where a process stands.
+// Returns the error code.
+int HoldDirectory(Text dir, platform::DirectoryMark& here) {
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  int error = 0;
+  const Text physical = platform::PhysicalPath(dir, error);
+  if (error != 0) return error;
+  return platform::OpenDirectory(dir, physical, here);
 }
 
 }  // namespace
@@ -711,61 +707,57 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
 void WalkTree(std::string_view pattern, std::string_view prefix) {
   Text dir, name, ext;
   SplitPath(pattern, dir, name, ext);
-  WalkTree(FileSelection{{name + ext}, false}, prefix);
+  platform::DirectoryMark here;
+  support::SetIoError(HoldDirectory(dir, here));
+  // A failure shows as the failure to take the directory.
+  if (support::ReportIoError("GetDir") == 0) WalkTree(here, FileSelection{{name + ext}, false}, prefix);
+  platform::ReleaseMark(here);
 }
 
-void WalkTree(const FileSelection& selection, std::string_view prefix) {
+void WalkTree(const platform::DirectoryMark& here, const FileSelection& selection,
+              std::string_view prefix) {
   // A walk with a prefix goes over the files unpacked from that archive.
-  bool unpacked = !prefix.empty() && !support::IoErrorPending();
-  if (unpacked) {
-    int error = 0;
-    Text root = platform::CurrentDirectory(error);
-    unpacked = error == 0;
-    if (unpacked) unpackedTrees.push_back({WithSeparator(root), ShownPath(Text(prefix)) + "/"});
-  }
+  const bool unpacked = !prefix.empty();
+  if (unpacked) unpackedTrees.push_back({WithSeparator(here.path), ShownPath(Text(prefix)) + "/"});
   std::uint64_t device = 0;
-  // A failure shows as the failure to take the current directory.
-  if (runOptions.oneFileSystem && !support::IoErrorPending()) {
-    support::SetIoError(platform::CurrentDirectoryDevice(device));
-  }
-  platform::DirectoryMark here;
-  WalkFrom(selection, prefix, device, here);
-  platform::ReleaseMark(here);
+  if (runOptions.oneFileSystem) support::SetIoError(platform::DirectoryDevice(here, device));
+  if (support::ReportIoError("GetDir") == 0) WalkFrom(selection, prefix, device, here);
   if (unpacked) unpackedTrees.pop_back();
+}
+
+void ScanDirectory(std::string_view pattern, std::string_view prefix) {
+  Text dir, name, ext;
+  SplitPath(pattern, dir, name, ext);
+  platform::DirectoryMark here;
+  support::SetIoError(HoldDirectory(dir, here));
+  if (support::ReportIoError(dir) == 0) ScanDirectory(here, FileSelection{{name + ext}, false}, prefix);
+  platform::ReleaseMark(here);
 }
 
 namespace {
 
-// Relative file arguments are taken from the directory where the run began.
-void ReturnToStart() {
-  if (!startDirectory.empty()) support::SetIoError(platform::ChangeDirectory(startDirectory));
-}
-
-// Makes dir current (a failure stays pending; the walk reports it) and
-// examines the selection there. A directory of a file argument (typed, as
-// the user typed it) that cannot be made current is told under the
-// argument: the current directory is where the run began, which the user
-// did not name.
-void ExamineIn(Text dir, const FileSelection& selection, std::string_view typed = {}) {
+// Holds dir and examines the selection there. A directory of a file
+// argument (typed, as the user typed it) that cannot be taken is told under
+// the argument, with -s as "GetDir".
+void ExamineIn(const Text& dir, const FileSelection& selection, std::string_view typed = {}) {
   LowerLineWidthForSize();
-  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  if (!dir.empty() && !support::IoErrorPending()) {
-    support::SetIoError(platform::ChangeDirectory(dir));
-    if (!typed.empty() && support::IoErrorPending()) {
-      support::NameIoFailure(typed);
-      // With -s the walk tells it, as "GetDir".
-      if (!runOptions.recurse) {
-        support::ReportIoError(typed);
-        return;
-      }
-    }
+  platform::DirectoryMark here;
+  support::SetIoError(HoldDirectory(dir, here));
+  if (!typed.empty()) support::NameIoFailure(typed);
+  Text context = runOptions.recurse ? Text("GetDir") : Text(typed);
+  if (context.empty() && support::IoErrorPending()) {
+    int error = 0;
+    context = platform::PhysicalPath("", error);
   }
   // Linux file systems have no volume label, so no volume header is shown.
-  if (runOptions.recurse) {
-    WalkTree(selection, "");
-  } else {
-    ScanDirectory(selection, "");
+  if (support::ReportIoError(context) == 0) {
+    if (runOptions.recurse) {
+      WalkTree(here, selection, "");
+    } else {
+      ScanDirectory(here, selection, "");
+    }
   }
+  platform::ReleaseMark(here);
 }
 
 }  // namespace
@@ -775,13 +767,11 @@ void ExamineArgument(ArgumentGroup& group, Text argument) {
   // A final "/" goes, but "/" alone names the root.
   if (argument.size() > 1 && argument.back() == '/') argument.pop_back();
   platform::FoundEntry entry;
-  ReturnToStart();
   if (!argument.empty() && !support::IoErrorPending() &&
       platform::LookUpEntry(argument, entry) == platform::kFound) {
     if (entry.attr & platform::kAttrDirectory) {
       // Named on the command line, also a hidden directory is examined.
       ExamineGroup(group);
-      ReturnToStart();
       ExamineIn(argument, FileSelection{{"*"}, false}, typed);
       return;
     }
@@ -823,13 +813,11 @@ void ExamineNameList(ArgumentGroup& group, const std::string& listName, bool nul
 
 void ExamineGroup(ArgumentGroup& group) {
   if (group.names.empty()) return;
-  ReturnToStart();
   ExamineIn(group.dir, FileSelection{std::move(group.names), true});
   group = ArgumentGroup{};
 }
 
 void ExamineSpec(Text spec, std::string_view typed) {
-  ReturnToStart();
   if (spec == ".") spec = "*";
   // A final "/" goes, but "/" alone names the root.
   if (spec.size() > 1 && spec.back() == '/') spec.pop_back();

@@ -48,16 +48,18 @@ void ExamineGroup(ArgumentGroup& group);
 // entered.
 void ExamineSpec(Text spec, std::string_view typed = {});
 
-// Examines the matching files of the current directory. The pattern may hold
-// a directory part, which must be the current directory; the prefix is shown
-// in the directory header (nested walks over unpacked archives).
+// Examines the matching files of the directory of the pattern ("" or no
+// directory part: the starting directory), or of a held directory; the
+// prefix is shown in the directory header (walks over unpacked archives).
 void ScanDirectory(std::string_view pattern, std::string_view prefix);
-void ScanDirectory(const FileSelection& selection, std::string_view prefix);
+void ScanDirectory(const platform::DirectoryMark& here, const FileSelection& selection,
+                   std::string_view prefix);
 
-// ScanDirectory here, then in every subdirectory, depth first. Exact names
+// ScanDirectory there, then in every subdirectory, depth first. Exact names
 // are looked for in the subdirectories under the wildcard rules.
 void WalkTree(std::string_view pattern, std::string_view prefix);
-void WalkTree(const FileSelection& selection, std::string_view prefix);
+void WalkTree(const platform::DirectoryMark& here, const FileSelection& selection,
+              std::string_view prefix);
 
 // Counts the files, bytes and subdirectories of the directory, prints the
 // end of its header line and adds to the considered counters.
@@ -109,12 +111,11 @@ struct DirectoryListing {
   std::vector<platform::FoundEntry> entries;
   int status = platform::kNoMoreFiles;  // or the error that ended the reading
   bool read = false;
-  // A hold on the current directory to read it through, from entering it
-  // (nullptr: it is opened for the reading).
+  // The held directory to read it through (nullptr: the process's own).
   const platform::DirectoryMark* source = nullptr;
 };
 
-// Reads the current directory into the listing.
+// Reads the listing's directory into it.
 void ReadListing(DirectoryListing& listing);
 
 // The extension of the entry's name, dot included.

@@ -21,9 +21,11 @@ bool OpenAndReadHeader(FileContext& info, HeaderBuffer& header) {
     platform::AdoptFile(info.file, info.entry.fd, info.entry.size);
     info.entry.fd = -1;
   } else if (info.entry.regularFile) {
-    support::SetIoError(info.file, platform::OpenRegularFile(info.entry.name, info.entry.size, info.file));
+    support::SetIoError(info.file, platform::OpenRegularFileAt(info.entry.dirFd, info.dir, info.entry.name,
+                                                               info.entry.size, info.file));
   } else {
-    support::SetIoError(info.file, platform::OpenReadOnly(info.entry.name, info.file));
+    support::SetIoError(info.file,
+                        platform::OpenReadOnlyAt(info.entry.dirFd, info.dir, info.entry.name, info.file));
   }
   if (support::IoErrorPending(info.file) &&
       info.NoteIoError("Reset:" + info.dir + " " + info.entry.name) != 0) {

@@ -29,6 +29,9 @@ struct DirEntry {
   // open): the examination reads through it instead of opening it by its
   // name, and closes it.
   int fd = -1;
+  // The directory that holds it, held open by the walk: the name is opened
+  // relative to it (kWorkingDirectory: to the process's own directory).
+  int dirFd = platform::kWorkingDirectory;
   // The walk found a regular file itself (no link) of this size: it is
   // opened without asking the system about it again.
   bool regularFile = false;

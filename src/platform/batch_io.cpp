@@ -170,21 +170,21 @@ std::size_t RunBatches(std::size_t count, Fill fill, Take take) {
 
 }  // namespace
 
-void OpenMany(const char* const* names, std::size_t count, int* results) {
+void OpenMany(int directory, const char* const* names, std::size_t count, int* results) {
   constexpr int kNotOpened = INT32_MIN;
   for (std::size_t i = 0; i < count; ++i) results[i] = kNotOpened;
   RunBatches(
       count,
       [&](io_uring_sqe& entry, std::size_t i) {
         entry.opcode = IORING_OP_OPENAT;
-        entry.fd = AT_FDCWD;
+        entry.fd = directory;
         entry.addr = reinterpret_cast<std::uintptr_t>(names[i]);
         entry.open_flags = kListedOpenFlags;
       },
       [&](std::size_t i, int result) { results[i] = result; });
   for (std::size_t i = 0; i < count; ++i) {
     if (results[i] != kNotOpened) continue;
-    int fd = open(names[i], kListedOpenFlags);
+    int fd = openat(directory, names[i], kListedOpenFlags);
     results[i] = fd >= 0 ? fd : -errno;
   }
 }

@@ -13,10 +13,11 @@
 
 namespace kavelin::platform {
 
-// Opens each name (relative to the current directory) for reading as the
-// walk opens listed files: never through a symbolic link, never waiting (a
-// FIFO), closed on exec. results[i] is the descriptor or -errno.
-void OpenMany(const char* const* names, std::size_t count, int* results);
+// Opens each name of the directory held open at directory (AT_FDCWD: the
+// process's own) for reading as the walk opens listed files: never through
+// a symbolic link, never waiting (a FIFO), closed on exec. results[i] is the
+// descriptor or -errno.
+void OpenMany(int directory, const char* const* names, std::size_t count, int* results);
 
 // Reads up to length bytes from offset 0 of each descriptor into
 // buffers[i]; results[i] is the number of bytes read or -errno.

@@ -1,6 +1,7 @@
 #include "platform/directory.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -109,7 +110,6 @@ bool DescribeEntry(int directory, const char* name, unsigned char type, FoundEnt
   return true;
 }
 
-
 }  // namespace
 
 bool MatchesPattern(const std::string& name, const std::string& pattern) {
@@ -148,7 +148,7 @@ namespace {
 
 // Describes a listed entry once its open is done: opened is the descriptor,
 // or -errno (also when it was not to be opened).
-bool DescribeOpened(FoundEntry& entry, int opened, int& fd) {
+bool DescribeOpened(int directory, FoundEntry& entry, int opened, int& fd) {
   fd = -1;
   if (opened >= 0) {
     struct stat info;
@@ -163,12 +163,13 @@ bool DescribeOpened(FoundEntry& entry, int opened, int& fd) {
     }
     CloseListedFile(opened);
   }
-  return DescribeEntry(AT_FDCWD, entry.name.c_str(), DT_REG, entry, false);
+  return DescribeEntry(directory, entry.name.c_str(), DT_REG, entry, false);
 }
 
 }  // namespace
 
-void DescribeListedMany(std::vector<ListedRequest>& requests) {
+void DescribeListedMany(std::vector<ListedRequest>& requests, const DirectoryMark& listed) {
+  const int directory = listed.fd >= 0 ? listed.fd : AT_FDCWD;
   std::vector<const char*> names;
   std::vector<std::size_t> opening;
   for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -177,13 +178,13 @@ void DescribeListedMany(std::vector<ListedRequest>& requests) {
     opening.push_back(i);
   }
   std::vector<int> opened(names.size(), -1);
-  OpenMany(names.data(), names.size(), opened.data());
+  OpenMany(directory, names.data(), names.size(), opened.data());
   std::size_t next = 0;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     ListedRequest& request = requests[i];
     int descriptor = -1;
     if (next < opening.size() && opening[next] == i) descriptor = opened[next++];
-    request.present = DescribeOpened(*request.entry, descriptor, request.fd);
+    request.present = DescribeOpened(directory, *request.entry, descriptor, request.fd);
   }
 }
 
@@ -248,11 +249,20 @@ int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries
 
 int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
                   bool describeFiles, bool describeDirectories, bool followLinks) {
-  if (!current.readable) {
-    return ReadDirectory("", entries, describeFiles, describeDirectories, followLinks);
-  }
   entries.clear();
-  return ReadOpenDirectory(current.fd, ".", entries, describeFiles, describeDirectories, followLinks);
+  const std::string shown = current.path.empty() ? std::string(".") : current.path;
+  if (current.fd < 0) {
+    return ReadDirectory(shown, entries, describeFiles, describeDirectories, followLinks);
+  }
+  if (!current.readable) {
+    // Held for search only (or read already): opened anew for reading.
+    int fd = openat(current.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, shown);
+    int status = ReadOpenDirectory(fd, shown, entries, describeFiles, describeDirectories, followLinks);
+    close(fd);
+    return status;
+  }
+  return ReadOpenDirectory(current.fd, shown, entries, describeFiles, describeDirectories, followLinks);
 }
 
 int FindFirst(const std::string& pathPattern, std::uint8_t mask, DirSearch& search,
@@ -332,79 +342,60 @@ std::string CurrentDirectory(int& error) {
   }
 }
 
-int ChangeDirectory(const std::string& path) {
-  if (chdir(path.c_str()) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
-  return 0;
+std::string PhysicalPath(const std::string& path, int& error) {
+  char* resolved = realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (resolved == nullptr) {
+    error = MapErrnoAt(errno, ErrorSite::Directory, path.empty() ? std::string(".") : path);
+    return std::string();
+  }
+  std::string physical(resolved);
+  std::free(resolved);
+  error = 0;
+  return physical;
 }
 
-int EnterDirectory(const std::string& name, DirectoryMark& entered) {
-  ReleaseMark(entered);
-  // Opened without following a link: a subdirectory that was replaced by a
-  // link after it was listed cannot lead the walk elsewhere. Opened for
-  // reading, it is read through the same descriptor; a directory that may
-  // be entered but not read is entered all the same.
-  int fd = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  entered.readable = fd >= 0;
-  if (fd < 0) fd = open(name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, name);
-  if (fchdir(fd) != 0) {
-    int code = MapErrnoAt(errno, ErrorSite::Directory, name);
+namespace {
+
+// Opens the directory for reading, or for search alone when it may be
+// entered but not read; flags add O_NOFOLLOW where wanted.
+int OpenHeld(int parent, const std::string& name, const std::string& shown, int flags,
+             DirectoryMark& mark) {
+  ReleaseMark(mark);
+  int fd = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+  mark.readable = fd >= 0;
+  if (fd < 0) fd = openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
+  if (fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, shown);
+  // Held, it must also be searchable, as a directory that a process could
+  // make its own: "." is looked up in it.
+  struct stat searched;
+  if (fstatat(fd, ".", &searched, 0) != 0) {
+    const int code = MapErrnoAt(errno, ErrorSite::Directory, shown);
     close(fd);
-    entered.readable = false;
+    mark.readable = false;
     return code;
   }
-  entered.fd = fd;
+  mark.fd = fd;
+  mark.path = shown;
   return 0;
 }
 
-int EnterDirectory(const std::string& name) {
-  DirectoryMark entered;
-  int code = EnterDirectory(name, entered);
-  ReleaseMark(entered);
-  return code;
+}  // namespace
+
+int OpenDirectory(const std::string& path, const std::string& shown, DirectoryMark& mark) {
+  return OpenHeld(AT_FDCWD, path.empty() ? std::string(".") : path, shown, 0, mark);
 }
 
-int MarkCurrentDirectory(DirectoryMark& mark) {
+int OpenSubdirectory(const DirectoryMark& parent, const std::string& name, DirectoryMark& entered) {
+  // Never through a link: a subdirectory that was replaced by a link after
+  // it was listed cannot lead the walk elsewhere.
+  std::string shown = parent.path;
+  if (shown.empty() || shown.back() != '/') shown += '/';
+  shown += name;
+  return OpenHeld(parent.fd >= 0 ? parent.fd : AT_FDCWD, name, shown, O_NOFOLLOW, entered);
+}
+
+int OpenOwnDirectory(const std::string& path, DirectoryMark& mark) {
   ReleaseMark(mark);
-  mark.readable = false;
-  mark.fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (mark.fd < 0) return MapErrnoAt(errno, ErrorSite::Directory, ".");
-  return 0;
-}
-
-int ReturnToMark(const DirectoryMark& mark) {
-  if (mark.fd < 0) return MapErrno(EBADF, ErrorSite::Directory);
-  if (fchdir(mark.fd) != 0) return MapErrno(errno, ErrorSite::Directory);
-  return 0;
-}
-
-void ReleaseMark(DirectoryMark& mark) {
-  if (mark.fd >= 0) close(mark.fd);
-  mark.fd = -1;
-  mark.readable = false;
-}
-
-int CurrentDirectoryDevice(std::uint64_t& device) {
-  struct stat info;
-  if (stat(".", &info) != 0) return MapErrnoAt(errno, ErrorSite::Directory, ".");
-  device = static_cast<std::uint64_t>(info.st_dev);
-  return 0;
-}
-
-bool CurrentDirectoryIdentity(DirectoryIdentity& identity) {
-  struct stat info;
-  if (stat(".", &info) != 0) return false;
-  identity.device = static_cast<std::uint64_t>(info.st_dev);
-  identity.inode = static_cast<std::uint64_t>(info.st_ino);
-  return true;
-}
-
-int MakePrivateDirectory(const std::string& path) {
-  if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
-  return 0;
-}
-
-int EnterOwnDirectory(const std::string& path) {
   constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   int fd = open(path.c_str(), kFlags);
   if (fd < 0 && errno == EACCES) {
@@ -421,9 +412,39 @@ int EnterOwnDirectory(const std::string& path) {
   if (fstat(fd, &info) == 0 && (info.st_mode & S_IRWXU) != S_IRWXU) {
     fchmod(fd, info.st_mode | S_IRWXU);
   }
-  int code = fchdir(fd) == 0 ? 0 : MapErrnoAt(errno, ErrorSite::Directory, path);
-  close(fd);
-  return code;
+  mark.fd = fd;
+  mark.readable = true;
+  mark.path = path;
+  return 0;
+}
+
+int DirectoryDevice(const DirectoryMark& mark, std::uint64_t& device) {
+  struct stat info;
+  if (mark.fd < 0 || fstat(mark.fd, &info) != 0) {
+    return MapErrnoAt(mark.fd < 0 ? EBADF : errno, ErrorSite::Directory, mark.path);
+  }
+  device = static_cast<std::uint64_t>(info.st_dev);
+  return 0;
+}
+
+bool IdentityOf(const DirectoryMark& mark, DirectoryIdentity& identity) {
+  struct stat info;
+  if (mark.fd < 0 || fstat(mark.fd, &info) != 0) return false;
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.inode = static_cast<std::uint64_t>(info.st_ino);
+  return true;
+}
+
+void ReleaseMark(DirectoryMark& mark) {
+  if (mark.fd >= 0) close(mark.fd);
+  mark.fd = -1;
+  mark.readable = false;
+  mark.path.clear();
+}
+
+int MakePrivateDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), S_IRWXU) != 0) return MapErrnoAt(errno, ErrorSite::Directory, path);
+  return 0;
 }
 
 int DeleteFile(const std::string& name) {
@@ -431,10 +452,10 @@ int DeleteFile(const std::string& name) {
   return 0;
 }
 
-std::string LinkTarget(const std::string& name) {
+std::string LinkTargetAt(int directory, const std::string& name) {
   std::vector<char> buffer(256);
   for (;;) {
-    ssize_t length = readlink(name.c_str(), buffer.data(), buffer.size());
+    ssize_t length = readlinkat(directory, name.c_str(), buffer.data(), buffer.size());
     if (length < 0) return std::string();
     if (static_cast<std::size_t>(length) < buffer.size() || buffer.size() >= 65536) {
       return std::string(buffer.data(), static_cast<std::size_t>(length));

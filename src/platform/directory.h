@@ -1,4 +1,4 @@
-// Directory searches, the current directory and the wildcard rules.
+// Directory searches, held directories and the wildcard rules.
 //
 // Names are compared without regard to case; "*" matches any run, "?" one
 // character, and "*.*" matches every name, with or without a dot.
@@ -75,13 +75,14 @@ struct DirectoryMark;
 int ReadDirectory(const std::string& directory, std::vector<FoundEntry>& entries,
                   bool describeFiles = true, bool describeDirectories = true,
                   bool followLinks = true);
-// The same for the current directory, read through the hold on it that
-// EnterDirectory gave (once), or opened anew when the hold cannot read it.
+// The same for a held directory, read through the hold (once), or opened
+// anew through it when the hold cannot read it (a hold without a
+// descriptor: the directory of its path).
 int ReadDirectory(const DirectoryMark& current, std::vector<FoundEntry>& entries,
                   bool describeFiles, bool describeDirectories, bool followLinks = true);
 
-// Describes entries that ReadDirectory left undescribed; the directory read
-// must be the current one. The opens of the requests with open are handed
+// Describes entries that ReadDirectory left undescribed, of the directory
+// held by listed (the current one when it holds none). The opens of the requests with open are handed
 // to the kernel together (batch_io.h): such a file is described through a
 // descriptor opened for reading (as OpenReadOnly opens), which stays open in
 // fd when the file is a regular file that is not empty, so that it need not
@@ -94,7 +95,7 @@ struct ListedRequest {
   bool present = false;
   int fd = -1;
 };
-void DescribeListedMany(std::vector<ListedRequest>& requests);
+void DescribeListedMany(std::vector<ListedRequest>& requests, const DirectoryMark& listed);
 
 // Closes a descriptor that DescribeListedMany kept open (-1: nothing).
 void CloseListedFile(int fd);
@@ -115,32 +116,44 @@ bool SameDirectory(const std::string& a, const std::string& b);
 // The current directory as an absolute path; status in error (0 when fine).
 std::string CurrentDirectory(int& error);
 
-// Makes a directory current. Returns the error code.
-int ChangeDirectory(const std::string& path);
-
-// Makes the subdirectory of the current directory current; a symbolic link
-// is never followed. Returns the error code.
-int EnterDirectory(const std::string& name);
-
-// A hold on a directory that leads back to it wherever it has been moved
-// meanwhile (unlike ".." or a path).
+// A hold on a directory that leads to it wherever it has been moved
+// meanwhile (unlike a path).
 struct DirectoryMark {
   int fd = -1;
   bool readable = false;  // the directory can be read through it (once)
+  std::string path;       // as messages name it
 };
 
-// EnterDirectory, keeping a hold on the directory entered, through which it
-// can also be read; the caller releases it.
-int EnterDirectory(const std::string& name, DirectoryMark& entered);
-
-// Marks the current directory; ReturnToMark makes it current again.
-// Each returns the error code. ReleaseMark gives the hold up.
-int MarkCurrentDirectory(DirectoryMark& mark);
-int ReturnToMark(const DirectoryMark& mark);
+// Gives the hold up.
 void ReleaseMark(DirectoryMark& mark);
 
-// The file system (device number) of the current directory.
-int CurrentDirectoryDevice(std::uint64_t& device);
+// The walk holds each directory it lists open and reaches its files and
+// subdirectories through it: the process's own directory never changes.
+
+// Opens the directory of that path (relative to the process's directory; a
+// link is followed) and holds it; shown names it in messages. Read through
+// the hold when it may be read, else held for search alone. Returns the
+// error code.
+int OpenDirectory(const std::string& path, const std::string& shown, DirectoryMark& mark);
+
+// Holds the subdirectory of a held directory; a symbolic link is never
+// followed. Its path is the parent's and the name.
+int OpenSubdirectory(const DirectoryMark& parent, const std::string& name, DirectoryMark& entered);
+
+// Holds a directory that is no symbolic link (a link gives the code of a
+// missing path), and first gives its owner read, write and search
+// permission on it, so that what an unpacker left read-only can be walked
+// and deleted.
+int OpenOwnDirectory(const std::string& path, DirectoryMark& mark);
+
+// The file system (device number) and the identity of a held directory.
+int DirectoryDevice(const DirectoryMark& mark, std::uint64_t& device);
+struct DirectoryIdentity;
+bool IdentityOf(const DirectoryMark& mark, DirectoryIdentity& identity);
+
+// The absolute path of the directory with every link resolved, as the
+// system would give it once the directory were made current.
+std::string PhysicalPath(const std::string& path, int& error);
 
 // Which directory it is, by whatever name it was reached: its file system
 // and its inode.
@@ -150,10 +163,6 @@ struct DirectoryIdentity {
   bool operator==(const DirectoryIdentity&) const = default;
 };
 
-// The identity of the current directory; false when it cannot be told
-// (nothing is left pending then).
-bool CurrentDirectoryIdentity(DirectoryIdentity& identity);
-
 // Code of a name that is already taken.
 constexpr int kAlreadyExists = 80;
 
@@ -162,15 +171,12 @@ constexpr int kAlreadyExists = 80;
 // it gives kAlreadyExists. Returns the error code.
 int MakePrivateDirectory(const std::string& path);
 
-// Makes a directory current that is no symbolic link (a link gives the code
-// of a missing path), and first gives its owner read, write and search
-// permission on it, so that what an unpacker left read-only can be deleted.
-int EnterOwnDirectory(const std::string& path);
 
 // Deletes a file. A symbolic link is removed itself, whatever it points to.
 int DeleteFile(const std::string& name);
 
-// What the symbolic link of that name holds (empty when it is none).
-std::string LinkTarget(const std::string& name);
+// What the symbolic link of that name in the directory held open at
+// directory holds (empty when it is none).
+std::string LinkTargetAt(int directory, const std::string& name);
 
 }  // namespace kavelin::platform

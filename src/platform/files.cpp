@@ -15,6 +15,8 @@
 
 namespace kavelin::platform {
 
+static_assert(kWorkingDirectory == AT_FDCWD);
+
 namespace {
 
 // Reads of at most this many bytes that the window does not cover fill the
@@ -109,20 +111,26 @@ void ForgetWindow(FileHandle& file) {
 void SetReadAhead(bool on) { readAheadOn = on; }
 
 int OpenReadOnly(const std::string& name, FileHandle& file) {
+  return OpenReadOnlyAt(AT_FDCWD, "", name, file);
+}
+
+int OpenReadOnlyAt(int directory, const std::string& shownDir, const std::string& name,
+                   FileHandle& file) {
+  const std::string shown = shownDir + name;
   file.position = 0;
   file.readAhead = readAheadOn;
   file.regular = false;
   file.openSize = 0;
   ForgetWindow(file);
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     file.fd = -1;
-    return MapErrnoAt(errno, ErrorSite::File, name);
+    return MapErrnoAt(errno, ErrorSite::File, shown);
   }
   struct stat info;
   if (fstat(fd, &info) != 0) {
-    int code = MapErrnoAt(errno, ErrorSite::File, name);
+    int code = MapErrnoAt(errno, ErrorSite::File, shown);
     close(fd);
     file.fd = -1;
     return code;
@@ -131,7 +139,7 @@ int OpenReadOnly(const std::string& name, FileHandle& file) {
     // A directory is no file to read, as OS/2 answers too.
     close(fd);
     file.fd = -1;
-    return MapErrnoAt(EISDIR, ErrorSite::File, name);
+    return MapErrnoAt(EISDIR, ErrorSite::File, shown);
   }
   // A regular file keeps O_NONBLOCK: its reads do not heed it (see above),
   // and two system calls per file are saved.
@@ -216,15 +224,20 @@ void CloseWaiting() {
 }
 
 int OpenRegularFile(const std::string& name, std::int64_t size, FileHandle& file) {
+  return OpenRegularFileAt(AT_FDCWD, "", name, size, file);
+}
+
+int OpenRegularFileAt(int directory, const std::string& shownDir, const std::string& name,
+                      std::int64_t size, FileHandle& file) {
   file.position = 0;
   file.readAhead = readAheadOn;
   ForgetWindow(file);
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = openat(directory, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     file.fd = -1;
     file.regular = false;
     file.openSize = 0;
-    return MapErrnoAt(errno, ErrorSite::File, name);
+    return MapErrnoAt(errno, ErrorSite::File, shownDir + name);
   }
   file.fd = fd;
   file.regular = true;

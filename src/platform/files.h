@@ -42,6 +42,15 @@ void SetReadAhead(bool on);
 // Never blocks (a FIFO is not opened for reading). Returns the error code.
 int OpenReadOnly(const std::string& name, FileHandle& file);
 
+// The directory of a file named relative to the process's own directory.
+constexpr int kWorkingDirectory = -100;  // AT_FDCWD
+
+// The same for a file of the directory held open at directory (or
+// kWorkingDirectory); shownDir ("/path/", or "") names the directory in
+// error messages.
+int OpenReadOnlyAt(int directory, const std::string& shownDir, const std::string& name,
+                   FileHandle& file);
+
 // Takes a descriptor of a regular file of the given size, opened for
 // reading as OpenReadOnly opens (DescribeListedMany), as the open file.
 void AdoptFile(FileHandle& file, int fd, std::int64_t size);
@@ -67,6 +76,8 @@ void CloseWaiting();
 // (not through a link), as OpenReadOnly does, without asking the system
 // about it once more. Returns the error code.
 int OpenRegularFile(const std::string& name, std::int64_t size, FileHandle& file);
+int OpenRegularFileAt(int directory, const std::string& shownDir, const std::string& name,
+                      std::int64_t size, FileHandle& file);
 
 // How many files may be held open at once, all told: a part of the
 // process's limit, so that some stay for everything else.

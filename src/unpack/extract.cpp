@@ -69,8 +69,8 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-// The base of the temporary directories, absolute: a relative $TMP would
-// name another place once the walk has moved into a directory.
+// The base of the temporary directories, absolute: a relative $TMP is taken
+// from the directory where the run began.
 Text TempBase() {
   Text base = platform::EnvironmentText("TMP");
   if (base.empty()) base = platform::EnvironmentText("TEMP");
@@ -476,9 +476,9 @@ void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
       return;
     }
   }
-  int error = 0;
-  const Text saved = platform::CurrentDirectory(error);
-  if (error != 0) return;  // there would be no way back
+  // The archive's directory, where the walk goes on afterwards.
+  Text saved = dir;
+  if (saved.size() > 1 && saved.back() == '/') saved.pop_back();
   const Text temp = MakeTempDir();
   if (temp.empty()) return;
 
@@ -563,18 +563,17 @@ void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
     Write(texts::Extracted);
     support::WriteLine();
 
-    support::SetIoError(platform::ChangeDirectory(saved));
-    NoteError(report, "ChDir:" + saved, shownArchive);
-
     if (started.startCode == 0) {
       // An archive may have taken the owner's rights on its top directory
       // away (a "./" entry): they are given back first.
-      support::SetIoError(platform::EnterOwnDirectory(temp));
+      platform::DirectoryMark unpacked;
+      support::SetIoError(platform::OpenOwnDirectory(temp, unpacked));
       if (NoteError(report, temp, shownArchive) == 0) {
         ++extractDepth;
-        walkTree(InDirectory(temp, "*.*"), shownArchive);
+        walkTree(unpacked, shownArchive);
         --extractDepth;
       }
+      platform::ReleaseMark(unpacked);
     } else {
       Write(" -- Exec.-Error:");
       Write(support::IntText(started.startCode));
@@ -601,7 +600,6 @@ void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
     DeleteTree(temp);
   }
 
-  support::SetIoError(platform::ChangeDirectory(saved));
   Write(texts::BackIn);
   Write(saved);
   Write("-----");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/file_context.h"
+#include "platform/directory.h"
 #include "support/text.h"
 
 namespace kavelin::unpack {
@@ -25,12 +26,12 @@ using support::Text;
 // archive that holds itself cannot unpack without end.
 constexpr int kMaxExtractDepth = 8;
 
-// The walk over what an unpacker left: the pattern as "dir/*.*", and the
+// The walk over what an unpacker left: the directory, held, and the
 // archive's path as shown, for the directory headers.
-using TreeWalk = std::function<void(std::string_view pattern, std::string_view prefix)>;
+using TreeWalk = std::function<void(const platform::DirectoryMark& tree, std::string_view prefix)>;
 
-// Unpacks the archive of the directory dir (as shown) and name in the
-// current directory into a temporary directory, as its report asks, and
+// Unpacks the archive of the directory dir (its absolute path, as shown,
+// ending in "/") and name into a temporary directory, as its report asks, and
 // has walkTree examine what came out; notes and errors go to the report's
 // result fields. Does nothing unless -x is in force and the report asks for
 // it. Only the file that was examined is handed over: when the name leads

@@ -72,7 +72,7 @@ TEST_F(BatchIo, OpensReadsAndClosesAsSingleCallsDo) {
   auto run = [&](bool batching) {
     SetBatching(batching);
     std::vector<int> fds(names.size());
-    OpenMany(pointers.data(), names.size(), fds.data());
+    OpenMany(AT_FDCWD, pointers.data(), names.size(), fds.data());
     std::vector<std::string> seen;
     std::vector<int> open;
     for (int fd : fds) {
@@ -118,7 +118,7 @@ TEST_F(BatchIo, ABatchLargerThanTheRingIsDoneWhole) {
   std::vector<const char*> pointers;
   for (const std::string& name : names) pointers.push_back(name.c_str());
   std::vector<int> fds(kFiles);
-  OpenMany(pointers.data(), kFiles, fds.data());
+  OpenMany(AT_FDCWD, pointers.data(), kFiles, fds.data());
   std::vector<std::vector<unsigned char>> buffers(kFiles, std::vector<unsigned char>(64));
   std::vector<unsigned char*> targets(kFiles);
   for (int i = 0; i < kFiles; ++i) targets[i] = buffers[i].data();

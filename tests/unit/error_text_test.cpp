@@ -70,7 +70,8 @@ TEST_F(ReportTest, EveryReportAlsoTellsStandardErrorWithTheSystemsText) {
   EXPECT_FALSE(run::errorReported);
 
   std::filesystem::path missing = std::filesystem::temp_directory_path() / "kavelin_no_such_dir";
-  SetIoError(platform::ChangeDirectory(missing.string()));
+  platform::DirectoryMark held;
+  SetIoError(platform::OpenDirectory(missing.string(), missing.string(), held));
   EXPECT_EQ(ReportIoError("GetDir"), 3);
   EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
   EXPECT_EQ(capturedErrors, missing.string() + ": No such file or directory\n");

@@ -51,7 +51,9 @@ struct Examined {
   model::Report report;
 };
 
-void WalkUnpacked(std::string_view pattern, std::string_view prefix) { app::WalkTree(pattern, prefix); }
+void WalkUnpacked(const platform::DirectoryMark& tree, std::string_view prefix) {
+  app::WalkTree(tree, app::FileSelection{{"*.*"}, false}, prefix);
+}
 
 // As the walk goes on with the file: the examination asked for the
 // unpacking of the open file (under -x), the file is closed, the walk
@@ -578,15 +580,15 @@ TEST(ExtractionSplit, ProgramArgumentsAndNames) {
 int nestedCalls = 0;
 std::vector<std::string> nestedNotes;
 
-void NestedWalk(std::string_view, std::string_view) {
+void NestedWalk(const platform::DirectoryMark& tree, std::string_view) {
   ++nestedCalls;
   Examined inner;
   inner.entry.name = "inner.zip";
-  inner.dir = "";
-  WriteWhole("inner.zip", "PK");
+  inner.dir = tree.path + "/";
+  WriteWhole(inner.dir + "inner.zip", "PK");
   // Open, as the examination leaves it: only the file that was examined is
   // handed to the unpacker.
-  ASSERT_EQ(platform::OpenReadOnly("inner.zip", inner.file), 0);
+  ASSERT_EQ(platform::OpenReadOnly(inner.dir + "inner.zip", inner.file), 0);
   Extract(inner, "zip", NestedWalk);
   nestedNotes.push_back(inner.report.note);
 }

@@ -192,17 +192,40 @@ TEST(PlatformSearch, SlashAloneMeansTheRoot) {
   EXPECT_EQ(search.dir, nullptr);
 }
 
-TEST_F(PlatformTree, ChangeAndQueryTheCurrentDirectory) {
+// The walk holds directories instead of entering them: the process's own
+// directory stays where it was, and a held directory is named by its
+// physical path, as the system names the directory a process stands in.
+TEST_F(PlatformTree, HeldDirectoriesLeaveTheProcessWhereItIs) {
   int error = -1;
-  std::string start = CurrentDirectory(error);
+  const std::string start = CurrentDirectory(error);
   ASSERT_EQ(error, 0);
   ASSERT_EQ(mkdir((root + "/inner").c_str(), 0755), 0);
-  EXPECT_EQ(ChangeDirectory(root + "/inner"), 0);
-  EXPECT_EQ(CurrentDirectory(error), fs::canonical(root + "/inner").string());
-  EXPECT_EQ(ChangeDirectory("missing"), 3);
-  WriteBytes("inner/file", "");
-  EXPECT_EQ(ChangeDirectory("file"), 3);
-  EXPECT_EQ(ChangeDirectory(start), 0);
+  WriteBytes("inner/file", "x");
+  fs::create_directory_symlink(root + "/inner", root + "/via");
+  const std::string inner = fs::canonical(root + "/inner").string();
+
+  EXPECT_EQ(PhysicalPath(root + "/via", error), inner);
+  EXPECT_EQ(error, 0);
+  DirectoryMark held;
+  ASSERT_EQ(OpenDirectory(root + "/via", inner, held), 0);
+  EXPECT_TRUE(held.readable);
+  EXPECT_EQ(held.path, inner);
+  FileHandle file;
+  EXPECT_EQ(OpenReadOnlyAt(held.fd, inner + "/", "file", file), 0);
+  CloseFile(file);
+  // A link in its place is never followed into.
+  DirectoryMark through;
+  DirectoryMark top;
+  ASSERT_EQ(OpenDirectory(root, root, top), 0);
+  EXPECT_EQ(OpenSubdirectory(top, "via", through), 3);
+  EXPECT_EQ(OpenSubdirectory(top, "inner", through), 0);
+  EXPECT_EQ(through.path, root + "/inner");
+  EXPECT_EQ(OpenSubdirectory(top, "missing", through), 3);
+  EXPECT_EQ(OpenDirectory(root + "/inner/file", root + "/inner/file", through), 3);
+  ReleaseMark(through);
+  ReleaseMark(top);
+  ReleaseMark(held);
+  EXPECT_EQ(CurrentDirectory(error), start);
 }
 
 TEST(PlatformErrno, GivesTheProgramsCodes) {
