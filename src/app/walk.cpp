@@ -471,7 +471,7 @@ namespace {
 // The end of a directory's header line; false when a pending error was
 // reported instead.
 bool WriteDirectorySummary(const DirectoryCounts& counts) {
-  if (support::ReportIoError("FiFi") != 0) return false;
+  if (run::ReportIoError("FiFi") != 0) return false;
   Write(" ");
   Write(support::IntText(counts.files));
   Write(texts::HeaderFile);
@@ -572,7 +572,7 @@ void ScanListed(const FileSelection& selection, std::string_view prefix,
   DirList list;
   DirListFirst(listing, dir, selection, list);
   const DirectoryCounts counts = list.counts;
-  if (support::ReportIoError(path) != 0) {
+  if (run::ReportIoError(path) != 0) {
     DirListDrop(list);
     return;
   }
@@ -684,7 +684,7 @@ void WalkFrom(const FileSelection& selection, std::string_view prefix, std::uint
     if (enter) {
       platform::DirectoryMark entered;
       support::SetIoError(platform::OpenSubdirectory(here, entry.name, entered));
-      if (support::ReportIoError(entry.name) == 0) WalkFrom(below, prefix, device, entered);
+      if (run::ReportIoError(entry.name) == 0) WalkFrom(below, prefix, device, entered);
       platform::ReleaseMark(entered);
     }
   }
@@ -710,7 +710,7 @@ void WalkTree(std::string_view pattern, std::string_view prefix) {
   platform::DirectoryMark here;
   support::SetIoError(HoldDirectory(dir, here));
   // A failure shows as the failure to take the directory.
-  if (support::ReportIoError("GetDir") == 0) WalkTree(here, FileSelection{{name + ext}, false}, prefix);
+  if (run::ReportIoError("GetDir") == 0) WalkTree(here, FileSelection{{name + ext}, false}, prefix);
   platform::ReleaseMark(here);
 }
 
@@ -721,7 +721,7 @@ void WalkTree(const platform::DirectoryMark& here, const FileSelection& selectio
   if (unpacked) unpackedTrees.push_back({WithSeparator(here.path), ShownPath(Text(prefix)) + "/"});
   std::uint64_t device = 0;
   if (runOptions.oneFileSystem) support::SetIoError(platform::DirectoryDevice(here, device));
-  if (support::ReportIoError("GetDir") == 0) WalkFrom(selection, prefix, device, here);
+  if (run::ReportIoError("GetDir") == 0) WalkFrom(selection, prefix, device, here);
   if (unpacked) unpackedTrees.pop_back();
 }
 
@@ -730,7 +730,7 @@ void ScanDirectory(std::string_view pattern, std::string_view prefix) {
   SplitPath(pattern, dir, name, ext);
   platform::DirectoryMark here;
   support::SetIoError(HoldDirectory(dir, here));
-  if (support::ReportIoError(dir) == 0) ScanDirectory(here, FileSelection{{name + ext}, false}, prefix);
+  if (run::ReportIoError(dir) == 0) ScanDirectory(here, FileSelection{{name + ext}, false}, prefix);
   platform::ReleaseMark(here);
 }
 
@@ -750,7 +750,7 @@ void ExamineIn(const Text& dir, const FileSelection& selection, std::string_view
     context = platform::PhysicalPath("", error);
   }
   // Linux file systems have no volume label, so no volume header is shown.
-  if (support::ReportIoError(context) == 0) {
+  if (run::ReportIoError(context) == 0) {
     if (runOptions.recurse) {
       WalkTree(here, selection, "");
     } else {

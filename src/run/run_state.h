@@ -40,6 +40,13 @@ extern RunCounters counters;
 // failed); the run then ends with exit code 2.
 extern bool errorReported;
 
+// Takes the walk's pending error; when there was one, writes the line
+// "DOS-Fehler: " + message + " " + context. Returns the code (0: none).
+// Like every error line of the run, it also tells standard error the Linux
+// way ("kavelin: PATH: Permission denied") and makes the run end with
+// exit code 2.
+int ReportIoError(std::string_view context);
+
 // Looks at the keyboard: the abort key ends the run, the blank holds it.
 // Polled at every directory, every file and while an unpacker runs;
 // does nothing until the program installs its keyboard handling.

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/errors.h"
-#include "run/run_state.h"
 #include "support/io_error.h"
 #include "support/output.h"
 #include "texts/texts.h"
@@ -88,15 +87,6 @@ Text ErrorMessage(int code) {
   return number;
 }
 
-int ReportIoError(std::string_view context) {
-  // Taken first: while it is pending the line itself would be suppressed.
-  IoFailure failure = TakeIoFailure();
-  if (failure.code == 0) return 0;
-  WriteLine(ErrorLine(failure.code, context));
-  WriteErrorLine(SystemMessage(failure, context));
-  run::errorReported = true;
-  return failure.code;
-}
 
 
 }  // namespace kavelin::support

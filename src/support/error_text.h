@@ -1,5 +1,4 @@
-// Texts of the system's and the file layer's error codes, and the two ways
-// of reporting the pending error.
+// Texts of the system's and the file layer's error codes.
 #pragma once
 
 #include <string_view>
@@ -18,11 +17,5 @@ Text ErrorLine(int code, std::string_view context);
 // fallback path where the failure names none.
 std::string SystemMessage(const IoFailure& failure, std::string_view fallbackPath);
 
-// Takes the pending error; when there was one, writes the line
-// "DOS-Fehler: " + message + " " + context. Returns the code (0: none).
-// Like every error line of the run, it also tells standard error the Linux
-// way ("kavelin: PATH: Permission denied") and makes the run end with
-// exit code 2.
-int ReportIoError(std::string_view context);
 
 }  // namespace kavelin::support

@@ -95,7 +95,7 @@ bool ReadConfigLines(const std::string& fileName, bool reportFailure, Take take)
     return false;
   }
   support::SetIoError(opened);
-  if (support::ReportIoError("Configuration:" + fileName) != 0) return false;
+  if (run::ReportIoError("Configuration:" + fileName) != 0) return false;
   Text pending;  // what was read and not yet taken as lines
   std::vector<char> block(kReadBlock);
   bool done = false;
@@ -332,7 +332,7 @@ void ReportLeftBehind(const Text& directory, const std::vector<platform::RemoveF
     platform::ErrorSite site = left.directory ? platform::ErrorSite::Directory
                                               : platform::ErrorSite::File;
     support::SetIoError(platform::MapErrnoAt(left.error, site, left.path));
-    support::ReportIoError((left.directory ? "RmDir:" : "Rm:") + name);
+    run::ReportIoError((left.directory ? "RmDir:" : "Rm:") + name);
   }
 }
 
@@ -400,7 +400,7 @@ Text MakeTempDir() {
   std::string privateDir;
   if (int code = platform::MakeRunDirectory(TempBase(), privateDir); code != 0) {
     support::SetIoError(code);
-    support::ReportIoError("md" + TempBase());
+    run::ReportIoError("md" + TempBase());
     return Text();
   }
   // Nobody else can make a name in the private directory: the names in
@@ -411,7 +411,7 @@ Text MakeTempDir() {
     if (code == 0) return name;
     if (code == platform::kAlreadyExists) continue;
     support::SetIoError(code);
-    support::ReportIoError("md" + name);
+    run::ReportIoError("md" + name);
     return Text();
   }
   return Text();
@@ -603,7 +603,7 @@ void UnpackArchive(model::Report& report, const Text& dir, const Text& name,
   Write(texts::BackIn);
   Write(saved);
   Write("-----");
-  support::ReportIoError(saved);
+  run::ReportIoError(saved);
 }
 
 }  // namespace kavelin::unpack

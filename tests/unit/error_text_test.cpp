@@ -45,34 +45,34 @@ TEST(ErrorMessage, TableAndNumberForUnlistedCodes) {
 using ReportTest = CapturedOutput;
 
 TEST_F(ReportTest, ReportTakesTheErrorAndPrintsOneLine) {
-  EXPECT_EQ(ReportIoError("GetDir"), 0);
+  EXPECT_EQ(run::ReportIoError("GetDir"), 0);
   EXPECT_EQ(captured, "");
 
   SetIoError(3);
   WriteLine("suppressed");
-  EXPECT_EQ(ReportIoError("GetDir"), 3);
+  EXPECT_EQ(run::ReportIoError("GetDir"), 3);
   EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
   // Taken already: the second report finds nothing.
-  EXPECT_EQ(ReportIoError("GetDir"), 0);
+  EXPECT_EQ(run::ReportIoError("GetDir"), 0);
   EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
 
   captured.clear();
   SetIoError(-206);
-  EXPECT_EQ(ReportIoError(std::string(300, 'p')), -206);
+  EXPECT_EQ(run::ReportIoError(std::string(300, 'p')), -206);
   std::string line = "DOS-Fehler: (No.-206) ";
   line += std::string(255 - line.size(), 'p');
   EXPECT_EQ(captured, line + "\r\n");
 }
 
 TEST_F(ReportTest, EveryReportAlsoTellsStandardErrorWithTheSystemsText) {
-  EXPECT_EQ(ReportIoError("GetDir"), 0);
+  EXPECT_EQ(run::ReportIoError("GetDir"), 0);
   EXPECT_EQ(capturedErrors, "");
   EXPECT_FALSE(run::errorReported);
 
   std::filesystem::path missing = std::filesystem::temp_directory_path() / "kavelin_no_such_dir";
   platform::DirectoryMark held;
   SetIoError(platform::OpenDirectory(missing.string(), missing.string(), held));
-  EXPECT_EQ(ReportIoError("GetDir"), 3);
+  EXPECT_EQ(run::ReportIoError("GetDir"), 3);
   EXPECT_EQ(captured, "DOS-Fehler: Pfad nicht gefunden GetDir\r\n");
   EXPECT_EQ(capturedErrors, missing.string() + ": No such file or directory\n");
   EXPECT_TRUE(run::errorReported);
@@ -80,7 +80,7 @@ TEST_F(ReportTest, EveryReportAlsoTellsStandardErrorWithTheSystemsText) {
   // A code of the program's own, without a path: the context stands in.
   capturedErrors.clear();
   SetIoError(kReadError);
-  ReportIoError("FiFi");
+  run::ReportIoError("FiFi");
   EXPECT_EQ(capturedErrors, "FiFi: unexpected end of file\n");
 }
 
@@ -107,7 +107,7 @@ TEST_F(ReportTest, AFailedOpenReadsFileNotFound) {
   std::filesystem::path missing =
       std::filesystem::temp_directory_path() / "kavelin_no_such_dir" / "none.exe";
   SetIoError(platform::OpenReadOnly(missing.string(), file));
-  EXPECT_EQ(ReportIoError("Reset:"), 2);
+  EXPECT_EQ(run::ReportIoError("Reset:"), 2);
   EXPECT_EQ(captured, "DOS-Fehler: Datei nicht gefunden Reset:\r\n");
 }
 
