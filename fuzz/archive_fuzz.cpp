@@ -20,9 +20,9 @@
 #include "archive/lha.h"
 #include "archive/zip.h"
 #include "archive/zoo.h"
-#include "ident/file_context.h"
+#include "model/file_context.h"
 #include "platform/files.h"
-#include "run/run_state.h"
+#include "print/text_line.h"
 #include "support/io_error.h"
 #include "support/output.h"
 
@@ -53,19 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) abort();
   close(fd);
 
-  run::runOptions = run::RunOptions{};
-  run::runOptions.fullInfo = (flags & 0x04) == 0;
-  run::runOptions.verbose = (flags & 0x08) != 0;
-  run::runOptions.listMembers = (flags & 0x10) != 0;
-  if (flags & 0x20) run::runOptions.memberFilter = "A";
-  run::counters = run::RunCounters{};
+  model::Options options;
+  options.fullInfo = (flags & 0x04) == 0;
+  options.verbose = (flags & 0x08) != 0;
+  options.listMembers = (flags & 0x10) != 0;
+  if (flags & 0x20) options.memberFilter = "A";
 
-  ident::FileContext info;
+  model::FileContext info(options);
   info.entry.name = "input";
   info.entry.size = static_cast<std::int64_t>(size);
   if (platform::OpenReadOnly(InputPath(), info.file) != 0) abort();
-  std::string out;
-  support::CaptureOutput(&out);
+  support::RedirectText(info.Sink());
   bool declined = false;
   switch ((flags & 0x03) | ((flags & 0x40) >> 4)) {
     case 0: archive::ListZip(info, 0); break;
@@ -77,13 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6: declined = !archive::ListLha(info, (flags & 0x80) ? offset : 0); break;
     default: declined = !archive::ListZoo(info); break;
   }
-  support::CaptureOutput(nullptr);
+  support::RedirectText(nullptr);
   platform::CloseFile(info.file);
-  support::TakeIoError();
-  // A lister that declines prints nothing and counts nothing.
-  if (declined && (!out.empty() || run::counters.archiveCount != 0)) abort();
+  // A lister that declines shows nothing and counts nothing.
+  const model::Totals& c = info.report.totals;
+  if (declined && (!info.report.pieces.empty() || c.archives != 0)) abort();
   // Counts and sums never go below zero: sizes are unsigned.
-  const run::RunCounters& c = run::counters;
   if (c.archiveMembers < 0 || c.archivePackedBytes < 0 || c.archiveUnpackedBytes < 0) abort();
+  std::string out;
+  support::CaptureOutput(&out);
+  print::WritePieces(info.report, {});
+  support::CaptureOutput(nullptr);
   return 0;
 }

@@ -23,9 +23,10 @@
 
 #include "option_bits.h"
 #include "ident/examine_file.h"
-#include "ident/json_record.h"
+#include "model/options.h"
 #include "platform/files.h"
-#include "run/run_state.h"
+#include "print/json_record.h"
+#include "print/text_line.h"
 #include "support/io_error.h"
 #include "support/output.h"
 
@@ -138,36 +139,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   close(fd);
 
-  run::runOptions = run::RunOptions{};
-  run::runOptions.searchNotices = (flags & fuzz::kFuzzNotices) != 0;
-  run::runOptions.fullInfo = (flags & fuzz::kFuzzBrief) == 0;
-  run::runOptions.verbose = (flags & fuzz::kFuzzVerbose) != 0;
-  run::runOptions.listMembers = (flags & fuzz::kFuzzListMembers) != 0;
-  run::runOptions.listStructure = (flags & fuzz::kFuzzListStructure) != 0;
-  if ((flags & fuzz::kFuzzWideLines) != 0) run::runOptions.lineWidth = 132;
+  model::Options options;
+  options.searchNotices = (flags & fuzz::kFuzzNotices) != 0;
+  options.fullInfo = (flags & fuzz::kFuzzBrief) == 0;
+  options.verbose = (flags & fuzz::kFuzzVerbose) != 0;
+  options.listMembers = (flags & fuzz::kFuzzListMembers) != 0;
+  options.listStructure = (flags & fuzz::kFuzzListStructure) != 0;
+  if ((flags & fuzz::kFuzzWideLines) != 0) options.lineWidth = 132;
   if ((flags & fuzz::kFuzzShowSize) != 0) {
     // -g: the size column, and 5 columns less for texts.
-    run::runOptions.showSize = true;
-    run::runOptions.lineWidth -= 5;
+    options.showSize = true;
+    options.lineWidth -= 5;
   }
-  run::runOptions.showModules = (flags & fuzz::kFuzzModules) != 0;
-  run::runOptions.dumpOnly = (flags & fuzz::kFuzzDumpOnly) != 0;
-  if ((flags & fuzz::kFuzzHelpCopies) != 0) run::runOptions.helpDumpPrefix = WorkDirectory() + "/" + kDumpName + "/";
+  options.showModules = (flags & fuzz::kFuzzModules) != 0;
+  options.dumpOnly = (flags & fuzz::kFuzzDumpOnly) != 0;
+  if ((flags & fuzz::kFuzzHelpCopies) != 0) options.helpDumpPrefix = WorkDirectory() + "/" + kDumpName + "/";
   if ((flags & fuzz::kFuzzMemberFilter) != 0) {
-    run::runOptions.listMembers = true;
-    run::runOptions.memberFilter = "A";
+    options.listMembers = true;
+    options.memberFilter = "A";
   }
-  run::counters = run::RunCounters{};
-  run::errorReported = false;
-
   std::string out;
   std::string errors;
   support::CaptureOutput(&out);
   support::CaptureErrors(&errors);
-  ident::DirEntry entry;
+  model::DirEntry entry;
   entry.name = kInputName;
   entry.size = static_cast<std::int64_t>(fileSize);
-  ident::ExamineFile("./", kInputName, "", entry);
+  model::Report report = ident::Examine(entry, "./", options);
+  print::WriteNameColumn(kInputName, "", entry.size, options);
+  print::WriteReport(report, options, {});
   support::CaptureOutput(nullptr);
   support::CaptureErrors(nullptr);
   support::TakeIoError();
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) abort();
   // Whatever the line holds, its form in a record of --json is one string
   // without a control byte.
-  const std::string json = ident::JsonString(out);
+  const std::string json = print::JsonString(out);
   for (char c : json) {
     if (static_cast<unsigned char>(c) < 0x20) abort();
   }
