@@ -77,14 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   support::RedirectText(nullptr);
   platform::CloseFile(info.file);
-  // A lister that declines shows nothing and counts nothing.
-  const model::Totals& c = info.report.totals;
-  if (declined && (!info.report.pieces.empty() || c.archives != 0)) abort();
-  // Counts and sums never go below zero: sizes are unsigned.
-  if (c.archiveMembers < 0 || c.archivePackedBytes < 0 || c.archiveUnpackedBytes < 0) abort();
   std::string out;
   support::CaptureOutput(&out);
   print::WritePieces(info.report, {});
   support::CaptureOutput(nullptr);
+  // A lister that declines shows nothing and counts nothing.
+  const model::Totals& c = info.report.totals;
+  if (declined && (!out.empty() || c.archives != 0)) abort();
+  // Counts and sums never go below zero: sizes are unsigned.
+  if (c.archiveMembers < 0 || c.archivePackedBytes < 0 || c.archiveUnpackedBytes < 0) abort();
   return 0;
 }
