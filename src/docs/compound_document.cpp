@@ -40,10 +40,8 @@
 
 #include "notice/file_search.h"
 #include "notice/tidy_text.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -53,7 +51,6 @@ using support::HexLong;
 using support::Text;
 using support::IntText;
 using support::Le32;
-using support::Write;
 
 namespace {
 
@@ -79,9 +76,14 @@ constexpr std::uint32_t kCountedString = 0x1E;
 // Far more properties than the summary of any application holds.
 constexpr std::uint32_t kMaxProperties = 1000;
 
-void WriteOtherApplication() {
-  Write(texts::CatDataWord);
-  Write(" - Microsaft-Anwendung");
+// The word heads the line unless the user type wrote it already.
+void WriteOtherApplication(model::FileContext& info, bool wordWritten) {
+  if (wordWritten) {
+    info.Write(texts::CatDataWord);
+  } else {
+    info.WriteWord(model::Category::Data, texts::CatDataWord);
+  }
+  info.Write(" - Microsaft-Anwendung");
 }
 
 // Reads the 8 bytes at offset as two 32-bit values; false when the file
@@ -102,9 +104,9 @@ void ExamineSection(model::FileContext& info, int ordinal, std::int64_t section)
   std::uint32_t count = 0;
   ReadPair(info, section, size, count);
   if (info.options.listStructure) {
-    support::WriteInt(ordinal, 4);
-    Write(". o" + IntText(section) + "  l" + IntText(size) + "  n " + IntText(count));
-    support::WriteLine();
+    info.WriteInt(ordinal, 4);
+    info.Write(". o" + IntText(section) + "  l" + IntText(size) + "  n " + IntText(count));
+    info.WriteLine();
   }
   if (count > kMaxProperties) count = kMaxProperties;
   for (std::uint32_t k = 0; k < count; ++k) {
@@ -116,16 +118,17 @@ void ExamineSection(model::FileContext& info, int ordinal, std::int64_t section)
     const std::int64_t value = section + offset;
     if (!ReadPair(info, value, type, length)) return;
     if (info.options.listStructure) {
-      Write("   ed" + HexOf(id) + "  t" + HexOf(type) + "  l" + HexOf(length) + " - " +
-            notice::TidyText(support::ReadStringAt(info.file, value + kPairSize, kListedValue), 0));
-      support::WriteLine();
+      const Text listed = support::ReadStringAt(info.file, value + kPairSize, kListedValue);
+      info.Write("   ed" + HexOf(id) + "  t" + HexOf(type) + "  l" + HexOf(length) + " - " +
+                 notice::TidyText(listed, 0));
+      info.WriteLine();
     }
     if ((id == kTitle || id == kAuthor) && type == kCountedString) {
       const int shown = length > support::kMaxText ? static_cast<int>(support::kMaxText)
                                                    : static_cast<int>(length);
-      Write(" - \"" +
-            notice::TidyText(support::ReadStringAt(info.file, value + kPairSize, shown), 0) +
-            "\"");
+      info.Write(" - \"" +
+                 notice::TidyText(support::ReadStringAt(info.file, value + kPairSize, shown), 0) +
+                 "\"");
     }
   }
 }
@@ -134,18 +137,19 @@ void ExamineSection(model::FileContext& info, int ordinal, std::int64_t section)
 
 void AnalyseCompoundDoc(model::FileContext& info) {
   const std::int64_t compObj = notice::FindNearStart(info, kCompObjScan, kCompObjMark);
-  if (compObj > 0) {
-    Write(texts::CatDataWord);
-    Write(" - " + notice::TidyText(support::ReadZStringAt(info.file, compObj + kUserType), 0));
+  const bool userType = compObj > 0;
+  if (userType) {
+    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.Write(" - " + notice::TidyText(support::ReadZStringAt(info.file, compObj + kUserType), 0));
   }
 
   const std::int64_t stream = notice::FindNearStart(info, kPropertySetScan, kPropertySetMark);
-  if (stream < 0) return WriteOtherApplication();
+  if (stream < 0) return WriteOtherApplication(info, userType);
   std::array<unsigned char, kPropertySetHeader> header{};
   support::ReadAt(info.file, stream, header.data(), kPropertySetHeader);
   if (!support::SameBytes(header.data() + kFirstFormatId, kSummaryInformation,
                           sizeof kSummaryInformation)) {
-    return WriteOtherApplication();
+    return WriteOtherApplication(info, userType);
   }
   if (Le32(header.data() + kSectionCount) == 0) return;
   ExamineSection(info, 1, stream + Le32(header.data() + kFirstSectionOffset));

@@ -19,7 +19,6 @@
 #include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -61,12 +60,12 @@ bool AnalyseDbase(model::FileContext& info) {
   if (difference > kSizeSlack) return false;
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;
 
-  support::Write(texts::DbaseDatabase);
-  support::Write(" - dBase,");
-  support::WriteInt(records, kCountWidth);
-  support::Write(CP850(" Sätze á "));
-  support::Write(support::IntText(recordLength) + " Byte, vom " + support::IntText(day) + "." +
-                 support::IntText(month) + "." + support::IntText(header[kYear]));
+  info.WriteWord(model::Category::Data, texts::DbaseDatabase);
+  info.Write(" - dBase,");
+  info.WriteInt(records, kCountWidth);
+  info.Write(CP850(" Sätze á "));
+  info.Write(support::IntText(recordLength) + " Byte, vom " + support::IntText(day) + "." +
+             support::IntText(month) + "." + support::IntText(header[kYear]));
   return true;
 }
 

@@ -13,13 +13,10 @@
 #include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
 namespace kavelin::docs {
-
-using support::Write;
 
 namespace {
 
@@ -39,13 +36,13 @@ bool AnalyseExcel(model::FileContext& info) {
     case 0x0009: version = CP850(" - Excel 2 oder älter"); break;
     default: return false;
   }
-  Write(texts::CatDataWord);
-  Write(version);
+  info.WriteWord(model::Category::Data, texts::CatDataWord);
+  info.Write(version);
   switch (support::Le16(bof.data() + kDocumentType)) {
-    case 0x10: Write(" - Tabelle"); break;
-    case 0x20: Write(" - "); Write(texts::CatGraphicsWord); break;
-    case 0x40: Write(" - Makro"); break;
-    case 0x100: Write(" - Arbeitsmappe"); break;
+    case 0x10: info.Write(" - Tabelle"); break;
+    case 0x20: info.Write(" - "); info.Write(texts::CatGraphicsWord); break;
+    case 0x40: info.Write(" - Makro"); break;
+    case 0x100: info.Write(" - Arbeitsmappe"); break;
     default: break;
   }
   return true;

@@ -20,7 +20,6 @@
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -80,14 +79,14 @@ bool AnalyseGettextCatalog(model::FileContext& info) {
   }
 
   info.WriteWord(model::Category::Data);
-  support::Write(texts::TodayGettext);
-  support::Write(" ");
-  support::WriteInt(messages);
-  support::Write(texts::TodayMessages);
+  info.Write(texts::TodayGettext);
+  info.Write(" ");
+  info.WriteInt(messages);
+  info.Write(texts::TodayMessages);
   const support::Text shown = notice::ShownText(language, kMaxLanguage);
   if (!shown.empty() && shown != " ") {
-    support::Write(texts::TodayLanguage);
-    support::Write(shown);
+    info.Write(texts::TodayLanguage);
+    info.Write(shown);
   }
   return true;
 }

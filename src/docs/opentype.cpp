@@ -29,7 +29,6 @@
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -119,12 +118,12 @@ std::string FullName(support::File& file, std::int64_t size, std::int64_t direct
   return best;
 }
 
-void WriteName(const std::string& name) {
+void WriteName(model::FileContext& info, const std::string& name) {
   const support::Text shown = notice::ShownText(name, kNameShown);
   if (shown.empty() || shown == " ") return;
-  support::Write(" \"");
-  support::Write(shown);
-  support::Write("\"");
+  info.Write(" \"");
+  info.Write(shown);
+  info.Write("\"");
 }
 
 }  // namespace
@@ -133,8 +132,8 @@ bool AnalyseOpenType(model::FileContext& info) {
   const std::uint16_t tables = DirectoryTables(info.file, info.entry.size, 0);
   if (tables == 0) return false;
   info.WriteWord(model::Category::Font);
-  support::Write(texts::TodayOpenType);
-  WriteName(FullName(info.file, info.entry.size, 0, tables));
+  info.Write(texts::TodayOpenType);
+  WriteName(info, FullName(info.file, info.entry.size, 0, tables));
   return true;
 }
 
@@ -149,11 +148,11 @@ bool AnalyseFontCollection(model::FileContext& info) {
   const std::uint16_t tables = DirectoryTables(info.file, size, first);
   if (tables == 0) return false;
   info.WriteWord(model::Category::Font);
-  support::Write(texts::TodayCollection);
-  support::Write(" ");
-  support::WriteInt(fonts);
-  support::Write(texts::TodayFonts);
-  WriteName(FullName(info.file, size, first, tables));
+  info.Write(texts::TodayCollection);
+  info.Write(" ");
+  info.WriteInt(fonts);
+  info.Write(texts::TodayFonts);
+  WriteName(info, FullName(info.file, size, first, tables));
   return true;
 }
 
@@ -164,12 +163,12 @@ bool AnalyseWebFont(model::FileContext& info) {
   if (support::Be32(header.data() + kWebFontLength) != size) return false;
   const std::uint32_t flavour = support::Be32(header.data() + 4);
   info.WriteWord(model::Category::Font);
-  support::Write(header[3] == '2' ? texts::TodayWoff2 : texts::TodayWoff);
-  if (flavour == kTrueTypeFlavour) support::Write(texts::TodayFlavourTrueType);
-  if (std::memcmp(header.data() + 4, "OTTO", 4) == 0) support::Write(texts::TodayFlavourCff);
-  support::Write(", ");
-  support::WriteInt(support::Be16(header.data() + kWebFontTables));
-  support::Write(texts::TodayTables);
+  info.Write(header[3] == '2' ? texts::TodayWoff2 : texts::TodayWoff);
+  if (flavour == kTrueTypeFlavour) info.Write(texts::TodayFlavourTrueType);
+  if (std::memcmp(header.data() + 4, "OTTO", 4) == 0) info.Write(texts::TodayFlavourCff);
+  info.Write(", ");
+  info.WriteInt(support::Be16(header.data() + kWebFontTables));
+  info.Write(texts::TodayTables);
   return true;
 }
 

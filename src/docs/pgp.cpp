@@ -27,11 +27,9 @@
 #include <array>
 #include <cstdint>
 
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::docs {
@@ -138,8 +136,8 @@ bool AnalysePgp(model::FileContext& info) {
 
     if (!packet.description.empty()) {
       if (listing) {
-        support::Write(packet.description);
-        support::WriteLine();
+        info.Write(packet.description);
+        info.WriteLine();
       }
       if (packets == 1) result = ResultText(packet);
       if (packets >= 2 || packet.compressed) {

@@ -12,7 +12,6 @@
 
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -35,7 +34,7 @@ void AnalyseSqlite(model::FileContext& info) {
   std::array<unsigned char, kHeaderRead> header{};
   const bool whole = support::ReadInside(info.file, size, 0, header.data(), header.size());
   info.WriteWord(model::Category::Data);
-  support::Write(texts::TodaySqlite);
+  info.Write(texts::TodaySqlite);
   if (!whole) return;
   std::uint32_t pageSize = support::Be16(header.data() + kPageSize);
   if (pageSize == 1) pageSize = kLargestPage;
@@ -44,17 +43,17 @@ void AnalyseSqlite(model::FileContext& info) {
     pages = pageSize > 0 ? size / pageSize : 0;
   }
   if (pageSize >= 512) {
-    support::Write(" ");
-    support::WriteInt(pages);
-    support::Write(texts::TodayPages);
-    support::Write(" ");
-    support::WriteInt(pageSize);
-    support::Write(texts::TodayBytes);
+    info.Write(" ");
+    info.WriteInt(pages);
+    info.Write(texts::TodayPages);
+    info.Write(" ");
+    info.WriteInt(pageSize);
+    info.Write(texts::TodayBytes);
   }
   switch (support::Be32(header.data() + kEncoding)) {
-    case 1: support::Write(", UTF-8"); break;
-    case 2: support::Write(", UTF-16le"); break;
-    case 3: support::Write(", UTF-16be"); break;
+    case 1: info.Write(", UTF-8"); break;
+    case 2: info.Write(", UTF-16le"); break;
+    case 3: info.Write(", UTF-16be"); break;
     default: break;
   }
 }

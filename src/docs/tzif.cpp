@@ -21,7 +21,6 @@
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -58,11 +57,11 @@ void AnalyseTzif(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   const bool whole = support::ReadInside(file, size, 0, header.data(), header.size());
   info.WriteWord(model::Category::Data);
-  support::Write(texts::TodayTzif);
+  info.Write(texts::TodayTzif);
   if (!whole) return;
   const unsigned char version = header[kVersion];
-  support::Write(texts::TodayVersion);
-  support::Write(version == 0 ? "1" : std::string(1, static_cast<char>(version)));
+  info.Write(texts::TodayVersion);
+  info.Write(version == 0 ? "1" : std::string(1, static_cast<char>(version)));
 
   Counts counts = ReadCounts(header.data());
   std::string rule;
@@ -82,14 +81,14 @@ void AnalyseTzif(model::FileContext& info) {
       }
     }
   }
-  support::Write(", ");
-  support::WriteInt(counts.transitions);
-  support::Write(texts::TodayTransitions);
+  info.Write(", ");
+  info.WriteInt(counts.transitions);
+  info.Write(texts::TodayTransitions);
   const support::Text shown = notice::ShownText(rule, kMaxRule);
   if (!shown.empty() && shown != " ") {
-    support::Write(" \"");
-    support::Write(shown);
-    support::Write("\"");
+    info.Write(" \"");
+    info.Write(shown);
+    info.Write("\"");
   }
 }
 

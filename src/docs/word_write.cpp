@@ -16,7 +16,6 @@
 #include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::docs {
@@ -35,13 +34,15 @@ void AnalyseWordWrite(model::FileContext& info) {
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(info.file, 0, header.data(), kHeaderRead);
   if (support::Le16(header.data() + kPageCount) == 0) {
-    support::Write(CP850(" Text - Word für DOS"));
+    info.WriteWord(model::Category::Text, " Text -");
+    info.Write(CP850(" Word für DOS"));
     return;
   }
-  support::Write(" Text - Windows Write \"");
-  support::Write(notice::TidyText(
+  info.WriteWord(model::Category::Text, " Text -");
+  info.Write(" Windows Write \"");
+  info.Write(notice::TidyText(
       support::ReadTextAt(info.file, kTextStart, kTextScan, kTextScan, true, false), kShownText));
-  support::Write("\"");
+  info.Write("\"");
 }
 
 }  // namespace kavelin::docs

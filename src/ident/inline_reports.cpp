@@ -1,18 +1,16 @@
 // The outcomes of the signature table that take more than one line.
 //
-// Some print their report straight behind the name column and leave the
-// category at 0 (PostScript, GIF, RTF, PDF); the others fill the result
-// fields like a fixed row does.
+// Some write their report behind the name column, headed by their category
+// word, and leave the report's category at None (PostScript, GIF, RTF,
+// PDF); the others fill the result fields like a fixed row does.
 #include "ident/inline_reports.h"
 
 #include <algorithm>
 
-#include "run/run_state.h"
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -21,7 +19,6 @@ namespace kavelin::ident {
 using support::IntText;
 using support::Le16;
 using support::Text;
-using support::Write;
 
 // ---------------------------------------------------------------------------
 // DOS device driver header:
@@ -63,13 +60,13 @@ constexpr std::int64_t kPostScriptTitleScan = 1024;
 constexpr std::int64_t kPostScriptTitleSkip = 8;
 
 void ReportPostScript(FileContext& info) {
-  Write(texts::CatDataWord);
-  Write(" - Postscript/EPS ");
+  info.WriteWord(Category::Data, texts::CatDataWord);
+  info.Write(" - Postscript/EPS ");
   const std::int64_t title = notice::FindNearStart(info, kPostScriptTitleScan, "%Title");
   if (title >= 0) {
-    Write(" \"");
-    Write(support::ReadLineAt(info.file, title + kPostScriptTitleSkip));
-    Write("\"");
+    info.Write(" \"");
+    info.Write(support::ReadLineAt(info.file, title + kPostScriptTitleSkip));
+    info.Write("\"");
   }
 }
 
@@ -83,18 +80,18 @@ constexpr int kGifWidth = 6;
 constexpr int kGifHeight = 8;
 constexpr int kGifFlags = 10;
 
-void ReportGif(const HeaderBuffer& header, std::string_view version) {
+void ReportGif(FileContext& info, const HeaderBuffer& header, std::string_view version) {
   const unsigned char* h = header.bytes.data();
-  Write(texts::CatGraphicsWord);
-  Write(" - Grafic Interchange Format ");
-  Write(version);
-  Write(" (GIF) ");
-  support::WriteInt(Le16(h + kGifWidth));
-  Write("*");
-  support::WriteInt(Le16(h + kGifHeight));
-  Write(", ");
-  support::WriteInt((h[kGifFlags] & 0x07) + 1);
-  Write(" bit/pix");
+  info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+  info.Write(" - Grafic Interchange Format ");
+  info.Write(version);
+  info.Write(" (GIF) ");
+  info.WriteInt(Le16(h + kGifWidth));
+  info.Write("*");
+  info.WriteInt(Le16(h + kGifHeight));
+  info.Write(", ");
+  info.WriteInt((h[kGifFlags] & 0x07) + 1);
+  info.Write(" bit/pix");
 }
 
 // ---------------------------------------------------------------------------
@@ -125,18 +122,19 @@ constexpr int kDocumentTitleLength = 50;
 
 // A title read from the file, in double quotes.
 void WriteQuotedTitle(FileContext& info, std::int64_t offset) {
-  Write(" \"");
-  Write(support::ReadTextAt(info.file, offset, kDocumentTitleLength, kDocumentTitleLength, false,
-                            false));
-  Write("\"");
+  info.Write(" \"");
+  info.Write(support::ReadTextAt(info.file, offset, kDocumentTitleLength, kDocumentTitleLength,
+                                 false, false));
+  info.Write("\"");
 }
 
 void ReportRtf(FileContext& info) {
-  Write(" Text - Rich Text Format (RTF) - Ver.");
+  info.WriteWord(Category::Text, " Text -");
+  info.Write(" Rich Text Format (RTF) - Ver.");
   const char version = support::ReadCharAt(info.file, kRtfVersion);
-  Write(std::string_view(&version, 1));
-  Write(",");
-  Write(support::UpperText(support::ReadStringAt(info.file, kRtfCharSet, kRtfCharSetLength)));
+  info.Write(std::string_view(&version, 1));
+  info.Write(",");
+  info.Write(support::UpperText(support::ReadStringAt(info.file, kRtfCharSet, kRtfCharSetLength)));
 
   const std::int64_t span = support::MinLong(info.entry.size, kDocumentInfoScan);
   std::int64_t found = notice::FindInFile(info, 0, span, "{\\title");
@@ -150,7 +148,8 @@ void ReportRtf(FileContext& info) {
 constexpr std::int64_t kPdfTitleSkip = 8;  // "/Title ("
 
 void ReportPdf(FileContext& info) {
-  Write(" Text - Acrobat (PDF)");
+  info.WriteWord(Category::Text, " Text -");
+  info.Write(" Acrobat (PDF)");
   const std::int64_t start = std::max<std::int64_t>(info.entry.size - kDocumentInfoScan, 0);
   const std::int64_t found = notice::FindInFile(info, start, kDocumentInfoScan, "/Title (");
   if (found >= 0) WriteQuotedTitle(info, found + kPdfTitleSkip);

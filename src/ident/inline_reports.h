@@ -16,19 +16,19 @@ namespace kavelin::ident {
 // is not text); the table then goes on.
 bool ReportDeviceDriver(FileContext& info, const HeaderBuffer& header);
 
-// "%!": printed inline, with the %Title of the first 1024 bytes.
+// "%!": written inline, with the %Title of the first 1024 bytes.
 void ReportPostScript(FileContext& info);
 
-// "GIF87", "GIF89": printed inline with size and bits per pixel.
-void ReportGif(const HeaderBuffer& header, std::string_view version);
+// "GIF87", "GIF89": written inline with size and bits per pixel.
+void ReportGif(FileContext& info, const HeaderBuffer& header, std::string_view version);
 
 // A Windows 95 shortcut; the target's attributes tell its kind.
 void ReportShortcut(FileContext& info, const HeaderBuffer& header);
 
-// "{\rtf": printed inline with version, character set and title or author.
+// "{\rtf": written inline with version, character set and title or author.
 void ReportRtf(FileContext& info);
 
-// "%PDF-1.": printed inline with the /Title of the last 5000 bytes.
+// "%PDF-1.": written inline with the /Title of the last 5000 bytes.
 void ReportPdf(FileContext& info);
 
 // "HSP": an OS/2 help or book file with its title.

@@ -228,8 +228,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "RIFF")) return media::AnalyseRiff(info, true);
   if (Starts(h, "RIFX")) return media::AnalyseRiff(info, false);
   if (Starts(h, "FORM")) return media::AnalyseIff(info);
-  if (Starts(h, "GIF87")) return ReportGif(h, "87a");
-  if (Starts(h, "GIF89")) return ReportGif(h, "89a");
+  if (Starts(h, "GIF87")) return ReportGif(info, h, "87a");
+  if (Starts(h, "GIF89")) return ReportGif(info, h, "89a");
   if (Starts(h, "\xFF\xD8"sv)) return SetResult(info, Category::Graphics, "JPEG (JPG)");
   if (Starts(h, "AC1")) return SetResult(info, Category::Graphics, "AutoCAD-Zeichnung (DWG)");
   if (Starts(h, "PMCC")) {

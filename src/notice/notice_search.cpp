@@ -121,10 +121,7 @@ bool NoticeSearch(model::FileContext& info) {
   const std::int64_t limit = std::min(info.entry.size, kNoticeSearchLimit);
   // The last block read may reach up to a block past the limit.
   const std::int64_t farthest = limit + kNoticeBlockSize;
-  static NoticeRead read;
-  read.start = 0;
-  read.length = 0;
-  read.atEnd = false;
+  NoticeRead read;
   Text notice;
   bool found = false;
   std::int64_t position = 0;

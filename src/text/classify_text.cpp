@@ -22,7 +22,6 @@
 #include <span>
 
 #include "notice/tidy_text.h"
-#include "run/run_state.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "text/keywords.h"
@@ -366,7 +365,6 @@ bool ClassifyText(FileContext& info) {
   FindKindKeywords(block);
   Text kind;
   for (int i = 1; i <= kKindBlocks && kind.empty(); ++i) {
-    run::PollAbortKey();
     if (i > 1) {
       if (static_cast<std::int64_t>(i + 1) * n >= info.entry.size) break;
       ReadBlock(info, block.bytes, static_cast<std::int64_t>(i) * (n - 1), n);
