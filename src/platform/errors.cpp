@@ -91,7 +91,8 @@ int SystemCode(int error, ErrorSite site) {
   }
 }
 
-SystemFailure lastFailure;
+// Each thread has its own, as each has its own errno.
+thread_local SystemFailure lastFailure;
 
 // The path as an absolute one, where the current directory can be found.
 std::string AbsolutePath(std::string_view path) {

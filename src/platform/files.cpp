@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -57,6 +58,10 @@ int ReadFully(FileHandle& file, std::int64_t offset, unsigned char* buffer, std:
 
 bool readAheadOn = true;
 
+// The heads read ahead and the closes that wait are the walk's, though
+// files examined side by side take and close theirs: one lock guards both.
+std::mutex heldLock;
+
 // First bytes read ahead (ReadHeadsAhead), by descriptor; fd -1: free.
 struct Head {
   int fd = -1;
@@ -99,6 +104,11 @@ void DropHead(Head& head) {
 constexpr std::size_t kClosesWaiting = 32;
 int closesWaiting[kClosesWaiting];
 std::size_t closesWaitingCount = 0;
+
+void CloseWaitingHeld() {
+  CloseMany(closesWaiting, closesWaitingCount);
+  closesWaitingCount = 0;
+}
 
 void ForgetWindow(FileHandle& file) {
   file.windowStart = 0;
@@ -156,6 +166,7 @@ void AdoptFile(FileHandle& file, int fd, std::int64_t size) {
   file.openSize = size;
   ForgetWindow(file);
   file.fd = fd;
+  std::lock_guard<std::mutex> held(heldLock);
   Head* head = FindHead(fd);
   if (head == nullptr) return;
   DropHead(*head);
@@ -177,6 +188,7 @@ std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_
   // One read each gains nothing: without batches the first read fills the
   // window, as it always did.
   if (!BatchingOn()) return 0;
+  std::lock_guard<std::mutex> held(heldLock);
   int toRead[kHeadsAhead] = {};
   unsigned char* buffers[kHeadsAhead] = {};
   long results[kHeadsAhead] = {};
@@ -203,10 +215,14 @@ std::size_t ReadHeadsAhead(const int* fds, const std::int64_t* sizes, std::size_
   return covered;
 }
 
-bool HeadReadAhead(int fd) { return FindHead(fd) != nullptr; }
+bool HeadReadAhead(int fd) {
+  std::lock_guard<std::mutex> held(heldLock);
+  return FindHead(fd) != nullptr;
+}
 
 void CloseLater(int fd) {
   if (fd < 0) return;
+  std::lock_guard<std::mutex> held(heldLock);
   if (Head* head = FindHead(fd)) DropHead(*head);
   // Where few files may be open at all, none waits.
   static const bool fewFiles = OpenFilesToSpare() < static_cast<int>(4 * kClosesWaiting);
@@ -215,12 +231,12 @@ void CloseLater(int fd) {
     return;
   }
   closesWaiting[closesWaitingCount++] = fd;
-  if (closesWaitingCount == kClosesWaiting) CloseWaiting();
+  if (closesWaitingCount == kClosesWaiting) CloseWaitingHeld();
 }
 
 void CloseWaiting() {
-  CloseMany(closesWaiting, closesWaitingCount);
-  closesWaitingCount = 0;
+  std::lock_guard<std::mutex> held(heldLock);
+  CloseWaitingHeld();
 }
 
 int OpenRegularFile(const std::string& name, std::int64_t size, FileHandle& file) {
