@@ -22,8 +22,6 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/error_text.h"
 #include "support/file_access.h"

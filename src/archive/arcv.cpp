@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 

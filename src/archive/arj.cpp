@@ -26,11 +26,8 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -129,12 +126,12 @@ void ListArj(model::FileContext& info, std::int64_t base) {
   ArchiveTotals(info, count, packedSum, unpackedSum);
 
   if ((main[kMainFlags] & kMainVolumeFlag) != 0) {
-    support::Write(continued ? " x. von n " : " 1. von n ");
+    info.Write(continued ? " x. von n " : " 1. von n ");
   } else if (continued) {
-    support::Write(" n. von n ");
+    info.Write(" n. von n ");
   }
   for (std::size_t host = 1; host < kHostNames.size(); ++host) {
-    if (hosts[host]) support::Write(kHostNames[host]);
+    if (hosts[host]) info.Write(kHostNames[host]);
   }
 
   info.RequestUnpack("arj");

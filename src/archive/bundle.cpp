@@ -18,12 +18,9 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -45,7 +42,7 @@ void ListBundle(model::FileContext& info) {
   if (!ArchiveKind(info, " - OS/2 Bundle - ")) return;
   const bool listing = info.options.listMembers;
   // The member lines begin with their own line end: an empty line follows.
-  if (listing) support::WriteLine();
+  if (listing) info.WriteLine();
 
   const std::int64_t fileSize = info.entry.size;
   std::string_view key = "bundle";

@@ -22,11 +22,8 @@
 #include <cstring>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {

@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "archive/archive_frame.h"
-#include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
 #include "support/text.h"

@@ -1,9 +1,7 @@
 #include "archive/compressed_stream.h"
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
 #include "archive/libarchive_members.h"
-#include "run/run_state.h"
 
 namespace kavelin::archive {
 

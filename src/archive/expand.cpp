@@ -28,10 +28,8 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -53,10 +51,11 @@ constexpr int kKwajShownCount = 16;
 constexpr int kUnknownShownCount = 16;
 
 // Each byte as a blank and two hexadecimal digits; only bytes the file holds.
-void WriteHexBytes(const unsigned char* header, int first, int count, int got) {
+void WriteHexBytes(model::FileContext& info, const unsigned char* header, int first, int count,
+                   int got) {
   for (int i = first; i < first + count && i < got; ++i) {
-    support::Write(" ");
-    support::Write(support::HexByte(header[i]));
+    info.Write(" ");
+    info.Write(support::HexByte(header[i]));
   }
 }
 
@@ -83,9 +82,9 @@ void ListExpandFile(model::FileContext& info) {
     ExpandTotals(info, kSzOldUnpackedSize, "xxxx");
   } else if (support::MatchText(header, kKwaj)) {
     ArchiveKind(info, " - MS Expand(KW) ");
-    WriteHexBytes(header, kKwajShownFirst, kKwajShownCount, got);
+    WriteHexBytes(info, header, kKwajShownFirst, kKwajShownCount, got);
   } else {
-    WriteHexBytes(header, 0, kUnknownShownCount, got);
+    WriteHexBytes(info, header, 0, kUnknownShownCount, got);
   }
 }
 

@@ -18,10 +18,7 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -74,7 +71,7 @@ void ListGzip(model::FileContext& info, std::int64_t start, std::int64_t length)
   const std::uint32_t unpacked = support::ReadLongAt(info.file, start + length - kTrailerSize);
   if (info.options.listMembers) {
     MemberLine(info, name, packed, unpacked);
-    if (flags & kFlagEncrypted) support::Write(kEncrypted);
+    if (flags & kFlagEncrypted) info.Write(kEncrypted);
   }
   ArchiveTotals(info, 1, packed, unpacked);
   info.RequestUnpack(kConfigKey);

@@ -23,8 +23,6 @@
 #include <cstdint>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"

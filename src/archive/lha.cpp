@@ -24,8 +24,6 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"

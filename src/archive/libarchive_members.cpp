@@ -24,12 +24,9 @@
 #include <memory>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
 #include "platform/text_locale.h"
-#include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -261,10 +258,10 @@ void FinishMemberWalk(model::FileContext& info, const MemberWalk& walk, std::str
       ArchiveTotals(info, walk.members, walk.packed, walk.unpacked);
       info.RequestUnpack(configKey);
       return;
-    case WalkEnd::Damaged: support::Write(texts::ArchiveDamaged); return;
-    case WalkEnd::Encrypted: support::Write(texts::ArchiveEncrypted); return;
-    case WalkEnd::Unreadable: support::Write(texts::ArchiveUnreadable); return;
-    case WalkEnd::TooLarge: support::Write(texts::ArchiveTooLarge); return;
+    case WalkEnd::Damaged: info.Write(texts::ArchiveDamaged); return;
+    case WalkEnd::Encrypted: info.Write(texts::ArchiveEncrypted); return;
+    case WalkEnd::Unreadable: info.Write(texts::ArchiveUnreadable); return;
+    case WalkEnd::TooLarge: info.Write(texts::ArchiveTooLarge); return;
   }
 }
 

@@ -27,13 +27,10 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
 #include "archive/libarchive_members.h"
 #include "archive/today_archives.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -159,7 +156,7 @@ bool ListRpm(model::FileContext& info) {
   }
   const FileSizes sizes = ListedFiles(info.file, info.entry.size);
   if (!sizes.known) {
-    support::Write(texts::ArchiveDamaged);
+    info.Write(texts::ArchiveDamaged);
     return true;
   }
   ArchiveTotals(info, sizes.count, info.entry.size, sizes.total);

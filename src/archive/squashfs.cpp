@@ -24,7 +24,6 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
 #include "archive/today_archives.h"
 #include "support/bytes.h"
 #include "support/file_access.h"

@@ -27,8 +27,6 @@
 #include <limits>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/error_text.h"
 #include "support/file_access.h"

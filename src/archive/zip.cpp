@@ -38,11 +38,8 @@
 #include <vector>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -120,7 +117,7 @@ support::Text ReadName(support::File& file, std::int64_t offset, std::uint16_t l
 
 void ListZip(model::FileContext& info, std::int64_t baseOffset) {
   const bool fullInfo = ArchiveKind(info, kKind);
-  if (baseOffset != 0) support::Write(kSelfExtractor);
+  if (baseOffset != 0) info.Write(kSelfExtractor);
   if (!fullInfo) return;
 
   const std::int64_t fileSize = info.entry.size;
@@ -153,14 +150,14 @@ void ListZip(model::FileContext& info, std::int64_t baseOffset) {
   // The base offset is not part of this test: a self-extractor's program
   // counts as room for the members.
   if (packedSum > fileSize - kHeaderSize) {
-    support::Write(kDamaged);
+    info.Write(kDamaged);
     return;
   }
   ArchiveTotals(info, members, packedSum, unpackedSum);
   if (info.options.verbose) {
-    support::Write(kNeedVersion);
-    support::Write(support::IntText(block[kVersionLow]));
-    support::Write(support::IntText(block[kVersionHigh]));
+    info.Write(kNeedVersion);
+    info.Write(support::IntText(block[kVersionLow]));
+    info.Write(support::IntText(block[kVersionHigh]));
   }
   info.RequestUnpack(kConfigKey);
 }

@@ -19,12 +19,9 @@
 #include <string_view>
 
 #include "archive/archive_frame.h"
-#include "unpack/extract.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::archive {
@@ -95,7 +92,7 @@ bool ListZoo(model::FileContext& info) {
   }
 
   ArchiveTotals(info, count, packedSum, unpackedSum);
-  support::Write(support::ReadLineAt(file, kBannerVersion));
+  info.Write(support::ReadLineAt(file, kBannerVersion));
   info.RequestUnpack("zoo");
   return true;
 }
