@@ -19,7 +19,6 @@
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -68,8 +67,9 @@ void WriteAiffDetails(model::FileContext& info, bool compressed) {
       WriteSoundFormat(info, static_cast<std::uint64_t>(rate < 1e12 ? rate : 0), support::Be16(data + kBits),
                        support::Be16(data + kChannels));
       if (compressed) {
-        support::Write(texts::TodayCompression);
-        support::Write(notice::ShownText(std::string_view(reinterpret_cast<const char*>(data + kCompression), 4), 4));
+        info.Write(texts::TodayCompression);
+        const std::string_view compression(reinterpret_cast<const char*>(data + kCompression), 4);
+        info.Write(notice::ShownText(compression, 4));
       }
       if (rate > 0) WritePlayTime(info, frames / rate);
       return;

@@ -15,7 +15,6 @@
 #include "media/bmp.h"
 
 #include "support/file_access.h"
-#include "support/output.h"
 #include "texts/texts.h"
 
 namespace kavelin::media {
@@ -40,21 +39,21 @@ std::int32_t ReadSignedLongAt(support::File& file, std::int64_t offset) {
 
 bool AnalyseBmp(model::FileContext& info, std::int64_t base) {
   const std::uint16_t bits = support::ReadWordAt(info.file, base + kBitsPerPixel);
-  support::Write(texts::CatGraphicsWord);
-  support::Write(" - Bitmap (BMP/DIB),");
+  info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+  info.Write(" - Bitmap (BMP/DIB),");
   if (bits >= kFewestBits && bits <= kMostBits) {
-    support::WriteInt(bits, kBitsWidth);
-    support::Write(" Bit/pix, ");
-    support::WriteInt(ReadSignedLongAt(info.file, base + kWidth), kWidthWidth);
-    support::Write("*");
-    support::WriteInt(ReadSignedLongAt(info.file, base + kHeight));
-    support::Write(", ");
+    info.WriteInt(bits, kBitsWidth);
+    info.Write(" Bit/pix, ");
+    info.WriteInt(ReadSignedLongAt(info.file, base + kWidth), kWidthWidth);
+    info.Write("*");
+    info.WriteInt(ReadSignedLongAt(info.file, base + kHeight));
+    info.Write(", ");
     const std::int32_t compression = ReadSignedLongAt(info.file, base + kCompression);
     if (compression == 0) {
-      support::Write(" nicht kompr.");
+      info.Write(" nicht kompr.");
     } else {
-      support::Write(" Kompr.:");
-      support::WriteInt(compression);
+      info.Write(" Kompr.:");
+      info.WriteInt(compression);
     }
   }
   return true;

@@ -16,7 +16,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -55,7 +54,7 @@ void AnalyseFlac(model::FileContext& info, std::int64_t start) {
       (header[4] & 0x7F) == 0 &&
       support::ReadInside(info.file, info.entry.size, start + kStreamInfo, block.data(), block.size());
   info.WriteWord(model::Category::Sound);
-  support::Write(texts::TodayFlac);
+  info.Write(texts::TodayFlac);
   if (whole) WriteFlacDetails(info, DecodeFlacStreamInfo(block.data()));
 }
 

@@ -19,7 +19,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -90,7 +89,7 @@ bool AnalyseHeif(model::FileContext& info) {
   }
 
   info.WriteWord(model::Category::Graphics);
-  support::Write(kind == HeifKind::Avif ? texts::TodayAvif : texts::TodayHeic);
+  info.Write(kind == HeifKind::Avif ? texts::TodayAvif : texts::TodayHeic);
   if (width > 0 && height > 0) WritePictureSize(info, width, height);
   return true;
 }

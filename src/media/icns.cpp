@@ -15,7 +15,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -69,12 +68,12 @@ void AnalyseIcns(model::FileContext& info) {
     position += length;
   }
   info.WriteWord(model::Category::Graphics);
-  support::Write(texts::TodayIcns);
-  support::Write(" ");
-  support::WriteInt(icons);
-  support::Write(texts::TodayIcons);
+  info.Write(texts::TodayIcns);
+  info.Write(" ");
+  info.WriteInt(icons);
+  info.Write(texts::TodayIcons);
   if (largest > 0) {
-    support::Write(texts::TodayUpTo);
+    info.Write(texts::TodayUpTo);
     WritePictureSize(info, largest, largest);
   }
 }

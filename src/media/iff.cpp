@@ -24,10 +24,8 @@
 #include <cstdint>
 
 #include "media/aiff.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -36,7 +34,6 @@ namespace kavelin::media {
 namespace {
 
 using support::Text;
-using support::Write;
 
 constexpr int kHeaderRead = 12;
 constexpr int kFormType = 8;
@@ -48,26 +45,26 @@ constexpr std::int64_t kChunkData = 8;
 // The walk goes on while a whole chunk header and more lies ahead.
 constexpr std::int64_t kChunkAhead = 12;
 
-void WriteFormType(std::string_view formType) {
+void WriteFormType(model::FileContext& info, std::string_view formType) {
   if (formType == "ILBM") {
-    Write(texts::CatGraphicsWord);
-    Write(" - IFF");
+    info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+    info.Write(" - IFF");
   } else if (formType == "PBM ") {
-    Write(texts::CatGraphicsWord);
-    Write(" - DeLuxePaint");
+    info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+    info.Write(" - DeLuxePaint");
   } else if (formType == "AIFF" || formType == "AIFC") {
-    Write(texts::CatSoundWord);
-    Write(" -");
-    Write(formType == "AIFF" ? texts::TodayAiff : texts::TodayAifc);
+    info.WriteWord(model::Category::Sound, texts::CatSoundWord);
+    info.Write(" -");
+    info.Write(formType == "AIFF" ? texts::TodayAiff : texts::TodayAifc);
   } else if (formType == "SCDH") {
-    Write(texts::CatDataWord);
-    Write(" - ");
-    Write(texts::GameWord);
-    Write(" SimCity 2000-Stadt");
+    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.Write(" - ");
+    info.Write(texts::GameWord);
+    info.Write(" SimCity 2000-Stadt");
   } else {
-    Write(texts::CatDataWord);
-    Write(" - IFF Datei - unbekannter Unter-Typ: ");
-    Write(formType);
+    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.Write(" - IFF Datei - unbekannter Unter-Typ: ");
+    info.Write(formType);
   }
 }
 
@@ -78,7 +75,7 @@ void AnalyseIff(model::FileContext& info) {
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(file, 0, header.data(), kHeaderRead);
   const Text formType = support::BytesText(&header[kFormType], kCodeLength);
-  WriteFormType(formType);
+  WriteFormType(info, formType);
   if (formType == "AIFF" || formType == "AIFC") WriteAiffDetails(info, formType == "AIFC");
 
   std::int64_t position = kFirstChunk;
@@ -88,15 +85,15 @@ void AnalyseIff(model::FileContext& info) {
     const Text id = support::BytesText(chunk.data(), kCodeLength);
     const std::uint32_t size = support::Be32(&chunk[kChunkSize]);
     if (info.options.listStructure) {
-      Write(id);
-      Write(" ");
+      info.Write(id);
+      info.Write(" ");
     }
     if (id == "CNAM") {
-      Write(" \"");
-      Write(support::ReadShortStringAt(file, position + kChunkData));
-      Write("\"");
+      info.Write(" \"");
+      info.Write(support::ReadShortStringAt(file, position + kChunkData));
+      info.Write("\"");
     } else if (id == "SCEN") {
-      Write(" (Szenario)");
+      info.Write(" (Szenario)");
     }
     position += std::int64_t{size} + kChunkData;
   } while (position + kChunkAhead < info.entry.size);

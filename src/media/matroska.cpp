@@ -32,7 +32,6 @@
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -237,15 +236,15 @@ bool AnalyseMatroska(model::FileContext& info) {
 
   const bool webm = movie.docType == "webm";
   info.WriteWord(movie.hasVideo || movie.codecs.empty() ? model::Category::Video : model::Category::Sound);
-  support::Write(webm ? texts::TodayWebm
+  info.Write(webm ? texts::TodayWebm
                       : movie.hasVideo || movie.codecs.empty() ? texts::TodayMatroska
                                                                : texts::TodayMatroskaAudio);
   if (movie.hasVideo && movie.width > 0 && movie.height > 0) {
     WritePictureSize(info, movie.width, movie.height);
   }
   for (std::size_t i = 0; i < movie.codecs.size(); ++i) {
-    support::Write(i == 0 ? " " : ",");
-    support::Write(notice::ShownText(movie.codecs[i], kMaxCodecLength));
+    info.Write(i == 0 ? " " : ",");
+    info.Write(notice::ShownText(movie.codecs[i], kMaxCodecLength));
   }
   if (movie.durationUnits > 0 && movie.scale > 0) {
     WritePlayTime(info, movie.durationUnits * static_cast<double>(movie.scale) / 1e9);

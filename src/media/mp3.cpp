@@ -34,7 +34,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -168,24 +167,24 @@ void ReportFrames(model::FileContext& info, std::int64_t audioStart) {
   }
 
   if (rate > 0) {
-    support::Write(" ");
-    support::WriteInt(rate);
-    support::Write(texts::TodayBitRate);
+    info.Write(" ");
+    info.WriteInt(rate);
+    info.Write(texts::TodayBitRate);
   }
-  if (variable) support::Write(texts::TodayVariableRate);
+  if (variable) info.Write(texts::TodayVariableRate);
   WriteSoundFormat(info, frame.sampleRate, 0, frame.channels);
   if (seconds >= 0) WritePlayTime(info, seconds);
 }
 
 void WriteMpegName(model::FileContext& info, const MpegFrame& frame) {
   info.WriteWord(model::Category::Sound);
-  support::Write(texts::TodayMpegVersion);
-  support::Write(frame.version == 10 ? "1" : frame.version == 20 ? "2" : "2.5");
-  support::Write(texts::TodayMpegLayer);
-  support::WriteInt(frame.layer);
-  support::Write(texts::TodayMpegShort);
-  support::WriteInt(frame.layer);
-  support::Write(")");
+  info.Write(texts::TodayMpegVersion);
+  info.Write(frame.version == 10 ? "1" : frame.version == 20 ? "2" : "2.5");
+  info.Write(texts::TodayMpegLayer);
+  info.WriteInt(frame.layer);
+  info.Write(texts::TodayMpegShort);
+  info.WriteInt(frame.layer);
+  info.Write(")");
 }
 
 }  // namespace
@@ -248,7 +247,7 @@ bool AnalyseId3(model::FileContext& info) {
     }
   }
   info.WriteWord(model::Category::Sound);
-  support::Write(texts::TodayMpegAudio);
+  info.Write(texts::TodayMpegAudio);
   return true;
 }
 

@@ -27,7 +27,6 @@
 #include "notice/tidy_text.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -125,10 +124,10 @@ std::string_view NameOf(const Movie& movie) {
   return texts::TodayMp4;
 }
 
-void WriteCodec(const char* codec, bool& first) {
+void WriteCodec(model::FileContext& info, const char* codec, bool& first) {
   if (codec[0] == 0) return;
-  support::Write(first ? " " : ",");
-  support::Write(notice::ShownText(std::string_view(codec, 4), 4));
+  info.Write(first ? " " : ",");
+  info.Write(notice::ShownText(std::string_view(codec, 4), 4));
   first = false;
 }
 
@@ -166,17 +165,17 @@ bool AnalyseMp4(model::FileContext& info) {
     category = model::Category::Sound;
   }
   info.WriteWord(category);
-  support::Write(NameOf(movie));
+  info.Write(NameOf(movie));
   if (movie.hasBrand) {
-    support::Write(texts::TodayBrand);
-    support::Write(notice::ShownText(std::string_view(movie.brand, 4), 4));
+    info.Write(texts::TodayBrand);
+    info.Write(notice::ShownText(std::string_view(movie.brand, 4), 4));
   }
   if (movie.hasVideo && movie.width > 0 && movie.height > 0) {
     WritePictureSize(info, movie.width, movie.height);
   }
   bool firstCodec = true;
-  WriteCodec(movie.videoCodec, firstCodec);
-  WriteCodec(movie.soundCodec, firstCodec);
+  WriteCodec(info, movie.videoCodec, firstCodec);
+  WriteCodec(info, movie.soundCodec, firstCodec);
   if (movie.seconds >= 0) WritePlayTime(info, movie.seconds);
   return true;
 }

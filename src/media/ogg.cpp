@@ -36,7 +36,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -229,18 +228,18 @@ void AnalyseOgg(model::FileContext& info) {
   }
   if (main == nullptr || main->codec == Codec::Other) {
     info.WriteWord(model::Category::Data);
-    support::Write(texts::TodayOggOther);
+    info.Write(texts::TodayOggOther);
     return;
   }
   const bool video = main->codec == Codec::Theora;
   info.WriteWord(video ? model::Category::Video : model::Category::Sound);
-  support::Write(NameOf(main->codec));
+  info.Write(NameOf(main->codec));
   if (video) {
     WritePictureSize(info, main->width, main->height);
     for (const Stream& s : streams) {
       if (&s == main) continue;
-      support::Write(", ");
-      support::Write(CodecWord(s.codec));
+      info.Write(", ");
+      info.Write(CodecWord(s.codec));
     }
   } else {
     WriteSoundFormat(info, main->rate, main->bits, main->channels);

@@ -22,7 +22,6 @@
 
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -63,22 +62,23 @@ void AnalysePcx(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> h{};
   support::ReadAt(info.file, 0, h.data(), kHeaderSize);
 
-  support::Write(texts::PaintbrushHeading);
-  support::Write(VersionText(h[kVersion]));
-  support::Write(" (PCX),");
-  support::WriteInt(h[kBitsPerPixel], kBitsWidth);
-  support::Write(" Bit/pix, ");
-  support::Write(" ");
-  support::WriteInt(SignedWord(&h[kMaxX]));
-  support::Write("*");
-  support::WriteInt(SignedWord(&h[kMaxY]));
-  support::Write(" P");
-  support::WriteInt(h[kPlanes]);
-  support::Write(" B");
-  support::WriteInt(SignedWord(&h[kBytesPerLine]));
-  support::Write(" Herst.:");
-  support::WriteInt(h[kManufacturer]);
-  if (h[kEncoding] == kRunLength) support::Write(" RLE");
+  info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+  info.Write(" - Paintbrush");
+  info.Write(VersionText(h[kVersion]));
+  info.Write(" (PCX),");
+  info.WriteInt(h[kBitsPerPixel], kBitsWidth);
+  info.Write(" Bit/pix, ");
+  info.Write(" ");
+  info.WriteInt(SignedWord(&h[kMaxX]));
+  info.Write("*");
+  info.WriteInt(SignedWord(&h[kMaxY]));
+  info.Write(" P");
+  info.WriteInt(h[kPlanes]);
+  info.Write(" B");
+  info.WriteInt(SignedWord(&h[kBytesPerLine]));
+  info.Write(" Herst.:");
+  info.WriteInt(h[kManufacturer]);
+  if (h[kEncoding] == kRunLength) info.Write(" RLE");
 }
 
 }  // namespace kavelin::media

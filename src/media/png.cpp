@@ -22,7 +22,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -81,18 +80,18 @@ void AnalysePng(model::FileContext& info) {
   const std::uint32_t frames = whole ? AnimationFrames(info.file, info.entry.size) : 0;
 
   info.WriteWord(model::Category::Graphics);
-  support::Write(frames > 0 ? texts::TodayApng : texts::TodayPng);
+  info.Write(frames > 0 ? texts::TodayApng : texts::TodayPng);
   if (!whole) return;
   WritePictureSize(info, support::Be32(ihdr.data() + kWidth), support::Be32(ihdr.data() + kHeight));
-  support::Write(", ");
-  support::WriteInt(ihdr[kBitDepth] * ChannelsOf(ihdr[kColourType]));
-  support::Write(texts::TodayBitPerPixel);
+  info.Write(", ");
+  info.WriteInt(ihdr[kBitDepth] * ChannelsOf(ihdr[kColourType]));
+  info.Write(texts::TodayBitPerPixel);
   if (frames > 0) {
-    support::Write(", ");
-    support::WriteInt(frames);
-    support::Write(texts::TodayFrames);
+    info.Write(", ");
+    info.WriteInt(frames);
+    info.Write(texts::TodayFrames);
   }
-  if (ihdr[kInterlace] == 1) support::Write(texts::TodayInterlaced);
+  if (ihdr[kInterlace] == 1) info.Write(texts::TodayInterlaced);
 }
 
 }  // namespace kavelin::media

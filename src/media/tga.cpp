@@ -19,7 +19,6 @@
 
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -52,13 +51,13 @@ bool AnalyseTga(model::FileContext& info) {
   if (support::ReadAt(info.file, 0, h.data(), kHeaderRead) < kHeaderRead) return false;
   if (!HeaderLooksRight(h)) return false;
 
-  support::Write(texts::CatGraphicsWord);
-  support::Write(" - Targa (TGA),");
-  support::WriteInt(h[kDepth], kDepthWidth);
-  support::Write(" Bit/pix, ");
-  support::WriteInt(support::Le16(&h[kWidth]), kWidthWidth);
-  support::Write("*");
-  support::WriteInt(support::Le16(&h[kHeight]));
+  info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+  info.Write(" - Targa (TGA),");
+  info.WriteInt(h[kDepth], kDepthWidth);
+  info.Write(" Bit/pix, ");
+  info.WriteInt(support::Le16(&h[kWidth]), kWidthWidth);
+  info.Write("*");
+  info.WriteInt(support::Le16(&h[kHeight]));
   return true;
 }
 

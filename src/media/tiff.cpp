@@ -18,7 +18,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -85,11 +84,11 @@ bool AnalyseTiffMotorola(model::FileContext& info) {
   }
 
   info.WriteWord(model::Category::Graphics);
-  support::Write(texts::TodayTiffMotorola);
+  info.Write(texts::TodayTiffMotorola);
   WritePictureSize(info, width, height);
-  support::Write(", ");
-  support::WriteInt(std::int64_t{bits} * samples);
-  support::Write(texts::TodayBitPerPixel);
+  info.Write(", ");
+  info.WriteInt(std::int64_t{bits} * samples);
+  info.Write(texts::TodayBitPerPixel);
   return true;
 }
 

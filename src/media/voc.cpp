@@ -36,15 +36,12 @@
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
 namespace kavelin::media {
 
 namespace {
-
-using support::Write;
 
 constexpr int kHeaderRead = 26;
 constexpr int kMinorVersion = 22;
@@ -91,12 +88,12 @@ void AnalyseVoc(model::FileContext& info) {
   support::File& file = info.file;
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(file, 0, header.data(), kHeaderRead);
-  Write(texts::CatSoundWord);
-  Write(" Voice File (SB), Vers.");
-  support::WriteInt(header[kMajorVersion]);
-  Write(".");
-  support::WriteInt(header[kMinorVersion]);
-  Write(" - ");
+  info.WriteWord(model::Category::Sound, texts::CatSoundWord);
+  info.Write(" Voice File (SB), Vers.");
+  info.WriteInt(header[kMajorVersion]);
+  info.Write(".");
+  info.WriteInt(header[kMinorVersion]);
+  info.Write(" - ");
 
   std::int64_t samples = 0;
   std::int64_t position = kFirstBlock;
@@ -107,11 +104,11 @@ void AnalyseVoc(model::FileContext& info) {
     const std::uint32_t length = support::Le24(&block[kBlockLength]);
     if (type == kSoundBlock) samples += SoundSamples(file, position, length);
     if (type == kSilenceBlock) samples += SilenceSamples(file, position);
-    if (type == kCommentBlock) Write(" mit Kommentar");
-    if (type == kRepeatBlock) Write(" mit Wdh.");
+    if (type == kCommentBlock) info.Write(" mit Kommentar");
+    if (type == kRepeatBlock) info.Write(" mit Wdh.");
     if (type > kLastKnownBlock) {
       support::TakeIoError(info.file);
-      Write(" Fehler in Block!");
+      info.Write(" Fehler in Block!");
       break;
     }
     position += kBlockHeaderSize + std::int64_t{length};
@@ -120,9 +117,9 @@ void AnalyseVoc(model::FileContext& info) {
   }
 
   if (samples > 0) {
-    Write(" ");
-    Write(support::GroupedNumber(samples));
-    Write(" Samp.");
+    info.Write(" ");
+    info.Write(support::GroupedNumber(samples));
+    info.Write(" Samp.");
   }
 }
 

@@ -16,7 +16,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -63,16 +62,16 @@ void AnalyseXcursor(model::FileContext& info) {
   std::sort(sizes.begin(), sizes.end());
 
   info.WriteWord(model::Category::Graphics);
-  support::Write(texts::TodayXcursor);
+  info.Write(texts::TodayXcursor);
   if (!sizes.empty()) {
-    support::Write(texts::TodaySizes);
+    info.Write(texts::TodaySizes);
     for (std::size_t i = 0; i < sizes.size() && i < kMaxSizesShown; ++i) {
-      if (i > 0) support::Write(",");
-      support::WriteInt(sizes[i]);
+      if (i > 0) info.Write(",");
+      info.WriteInt(sizes[i]);
     }
-    support::Write(", ");
-    support::WriteInt(pictures);
-    support::Write(texts::TodayFrames);
+    info.Write(", ");
+    info.WriteInt(pictures);
+    info.Write(texts::TodayFrames);
   }
 }
 
