@@ -54,6 +54,15 @@ void FileContext::WriteWord(Category category, std::string_view shown) {
   Add(std::move(piece));
 }
 
+void FileContext::WriteBareWord(Category category) {
+  if (Quiet()) return;
+  Piece piece;
+  piece.kind = Piece::Kind::Word;
+  piece.category = category;
+  piece.bare = true;
+  Add(std::move(piece));
+}
+
 void FileContext::WriteMemberLine(std::string_view name, std::int64_t packed,
                                   std::int64_t unpacked) {
   if (Quiet()) return;

@@ -72,9 +72,12 @@ class FileContext : private support::TextSink {
   void WriteInt(std::int64_t value, int width = 0);
   // Writes the text and ends the line.
   void WriteLine(std::string_view text = {});
-  // The category word: the edition's, or the word given (some reports keep
-  // the German word in both editions).
+  // The category word: the edition's as the result line writes it, or the
+  // word given (some reports keep the German word in both editions).
   void WriteWord(Category category, std::string_view shown = {});
+  // The edition's word alone (" Archiv", " Daten"), for a heading that
+  // goes on with a text of its own.
+  void WriteBareWord(Category category);
   // A member line of an archive: a new line with the sizes and the name.
   void WriteMemberLine(std::string_view name, std::int64_t packed, std::int64_t unpacked);
   // A line for standard error once the file's current line has ended.

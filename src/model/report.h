@@ -39,7 +39,7 @@ struct Piece {
   enum class Kind : std::uint8_t {
     Text,            // text; with width > 0 right-aligned in that many columns
     LineEnd,         // the line ends; the next piece begins a new one
-    Word,            // a category word: text, or the edition's word when text is empty
+    Word,            // a category word: text, or the edition's word (bare or as the line has it)
     MemberLine,      // a new line with packed and unpacked size and the name (text)
     ErrorAtLineEnd,  // a line for standard error once the current line has ended
     ErrorsTold,      // those lines are told now (a line end that a pending error dropped)
@@ -49,6 +49,7 @@ struct Piece {
   Text text;
   int width = 0;
   Category category = Category::None;
+  bool bare = false;  // Word: the word alone, without the " -" the result line puts behind it
   std::int64_t packed = 0;
   std::int64_t unpacked = 0;
 };

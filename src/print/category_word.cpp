@@ -30,6 +30,24 @@ support::Text CategoryWordText(Category category) {
 
 void WriteCategoryWord(Category category) { Write(CategoryWordText(category)); }
 
+support::Text BareCategoryWord(Category category) {
+  switch (category) {
+    case Category::Program: return support::Text(texts::CatProgramWord);
+    case Category::Development: return support::Text(texts::CatDevelopmentWord);
+    case Category::Sound: return support::Text(texts::CatSoundWord);
+    case Category::Graphics: return support::Text(texts::CatGraphicsWord);
+    case Category::Data: return support::Text(texts::CatDataWord);
+    case Category::Help: return support::Text(texts::HelpWord);
+    case Category::Archive: return support::Text(texts::CatArchiveWord);
+    default: return CategoryWordText(category);
+  }
+}
+
+support::Text WordPieceText(const model::Piece& piece) {
+  if (!piece.text.empty()) return piece.text;
+  return piece.bare ? BareCategoryWord(piece.category) : CategoryWordText(piece.category);
+}
+
 std::string_view CategoryName(Category category) {
   switch (category) {
     case Category::Program: return "program";

@@ -14,6 +14,13 @@ namespace kavelin::print {
 void WriteCategoryWord(model::Category category);
 support::Text CategoryWordText(model::Category category);
 
+// The word alone (" Archiv", " Hilfe"), where a reader's heading goes on
+// with a text of its own; as above for the categories without one.
+support::Text BareCategoryWord(model::Category category);
+
+// What a word piece shows.
+support::Text WordPieceText(const model::Piece& piece);
+
 // The fixed English name of the category in the records of --json;
 // empty for Category::None.
 std::string_view CategoryName(model::Category category);

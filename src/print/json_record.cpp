@@ -189,11 +189,11 @@ FirstLine ReadFirstLine(const model::Report& report) {
       text += piece.text;
     } else if (piece.kind == Piece::Kind::Word) {
       if (line.hasWord) {
-        text += piece.text.empty() ? CategoryWordText(piece.category) : piece.text;
+        text += WordPieceText(piece);
       } else {
         line.hasWord = true;
         line.word = piece.category;
-        line.wordText = piece.text.empty() ? CategoryWordText(piece.category) : piece.text;
+        line.wordText = WordPieceText(piece);
       }
     }
   }

@@ -108,13 +108,7 @@ void WritePieces(model::Report& report, const std::function<void(model::Report&)
         }
         break;
       case Piece::Kind::LineEnd: support::WriteLine(); break;
-      case Piece::Kind::Word:
-        if (piece.text.empty()) {
-          WriteCategoryWord(piece.category);
-        } else {
-          Write(piece.text);
-        }
-        break;
+      case Piece::Kind::Word: Write(WordPieceText(piece)); break;
       case Piece::Kind::MemberLine: WriteMemberLine(piece); break;
       case Piece::Kind::ErrorAtLineEnd: support::WriteErrorLineAtLineEnd(piece.text); break;
       case Piece::Kind::ErrorsTold: support::TellWaitingErrors(); break;
