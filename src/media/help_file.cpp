@@ -35,12 +35,10 @@
 #include "media/bmp.h"
 #include "notice/tidy_text.h"
 #include "platform/output_file.h"
-#include "run/run_state.h"
 #include "support/cp850.h"
 #include "support/error_text.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -48,9 +46,8 @@ namespace kavelin::media {
 
 namespace {
 
+using model::Category;
 using support::Text;
-using support::Write;
-using support::WriteInt;
 
 constexpr std::int64_t kDirectoryOffset = 4;
 constexpr std::int64_t kFirstEntry = 55;
@@ -137,10 +134,10 @@ void CopyInternalFile(model::FileContext& info, std::string_view name, std::int6
 // holds, or its position, sizes and first bytes.
 void ListEntry(model::FileContext& info, const Text& name, std::int64_t offsetField) {
   support::File& file = info.file;
-  support::WriteLine();
-  Write("  ");
-  Write(name);
-  if (name.size() < kNameWidth) Write(std::string(kNameWidth - name.size(), ' '));
+  info.WriteLine();
+  info.Write("  ");
+  info.Write(name);
+  if (name.size() < kNameWidth) info.Write(std::string(kNameWidth - name.size(), ' '));
 
   const std::int64_t fileHeader = support::ReadLongAt(file, offsetField);
   const std::int64_t data = fileHeader + kFileHeaderSize;
@@ -148,17 +145,17 @@ void ListEntry(model::FileContext& info, const Text& name, std::int64_t offsetFi
   if (support::ReadStringAt(file, data, 2) == "BM") {
     AnalyseBmp(info, data);
   } else {
-    WriteInt(fileHeader, kOffsetWidth);
-    Write("@  ");
-    WriteInt(reserved);
-    Write("@  ");
-    WriteInt(support::ReadLongAt(file, fileHeader + kUsedSpace));
-    Write("@  ");
+    info.WriteInt(fileHeader, kOffsetWidth);
+    info.Write("@  ");
+    info.WriteInt(reserved);
+    info.Write("@  ");
+    info.WriteInt(support::ReadLongAt(file, fileHeader + kUsedSpace));
+    info.Write("@  ");
     std::array<unsigned char, kShownBytes> bytes{};
     support::ReadAt(file, fileHeader + kFlags, bytes.data(), kShownBytes);
     for (unsigned char byte : bytes) {
-      Write(" ");
-      Write(support::HexByte(byte));
+      info.Write(" ");
+      info.Write(support::HexByte(byte));
     }
   }
   if (!info.options.helpDumpPrefix.empty()) CopyInternalFile(info, name, data, reserved);
@@ -203,30 +200,31 @@ void WalkDirectory(model::FileContext& info, HelpWalk& walk) {
   }
 }
 
-void WriteKind(const model::FileContext& info, const HelpWalk& walk) {
+void WriteKind(model::FileContext& info, const HelpWalk& walk) {
   if (walk.catalog) {
-    Write(" Daten - MM-Viewer Book (MVB)");
+    info.WriteWord(Category::Data, " Daten");
+    info.Write(" - MM-Viewer Book (MVB)");
   } else if (walk.searchIndex) {
-    Write(texts::HelpWord);
-    Write(" - Windows 85 - Suchindex");
+    info.WriteWord(Category::Help, texts::HelpWord);
+    info.Write(" - Windows 85 - Suchindex");
   } else if (walk.context) {
-    Write(texts::HelpWord);
-    Write(" - Windows");
+    info.WriteWord(Category::Help, texts::HelpWord);
+    info.Write(" - Windows");
   } else {
-    Write(texts::HelpWord);
-    Write(" - Windows (unbek.Variante mit");
-    if (walk.tooMany) Write(" mehr als");
-    WriteInt(walk.entries);
-    Write(CP850(" Einträgen)"));
+    info.WriteWord(Category::Help, texts::HelpWord);
+    info.Write(" - Windows (unbek.Variante mit");
+    if (walk.tooMany) info.Write(" mehr als");
+    info.WriteInt(walk.entries);
+    info.Write(CP850(" Einträgen)"));
   }
   if (walk.annotations) {
-    Write(texts::HelpWord);
-    Write(" - Windows mit ");
+    info.Write(texts::HelpWord);
+    info.Write(" - Windows mit ");
     // @VERSION stands among the ordinary entries of an annotation file.
-    WriteInt(walk.entries - 1);
-    Write(" Anmerkungen zu ");
-    Write(notice::TextBeforeChar('.', info.entry.name));
-    Write(".HLP");
+    info.WriteInt(walk.entries - 1);
+    info.Write(" Anmerkungen zu ");
+    info.Write(notice::TextBeforeChar('.', info.entry.name));
+    info.Write(".HLP");
   }
 }
 
@@ -237,15 +235,15 @@ void AnalyseHelpFile(model::FileContext& info) {
   walk.position = std::int64_t{support::ReadLongAt(info.file, kDirectoryOffset)} + kFirstEntry;
   WalkDirectory(info, walk);
 
-  if (info.options.listStructure) support::WriteLine();
+  if (info.options.listStructure) info.WriteLine();
   WriteKind(info, walk);
   if (walk.system) {
-    Write(" \"");
-    Write(notice::TidyText(support::ReadUntilChar(info.file, walk.systemFile + kSystemTitle, '\0'),
-                           kTitleLength));
-    Write("\"");
+    info.Write(" \"");
+    const Text title = support::ReadUntilChar(info.file, walk.systemFile + kSystemTitle, '\0');
+    info.Write(notice::TidyText(title, kTitleLength));
+    info.Write("\"");
   }
-  if (walk.phrases) Write(" kompr.");
+  if (walk.phrases) info.Write(" kompr.");
 }
 
 }  // namespace kavelin::media

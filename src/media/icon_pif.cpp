@@ -26,15 +26,13 @@
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "texts/texts.h"
 
 namespace kavelin::media {
 
 namespace {
 
-using support::Write;
-using support::WriteInt;
+using model::Category;
 
 constexpr std::int64_t kReservedHigh = 1;
 constexpr std::int64_t kResourceType = 2;
@@ -74,31 +72,31 @@ bool TryIconOrCursor(model::FileContext& info) {
   if (type == kIconType) {
     // A true-colour icon declares no colour count; it is not taken.
     if (colours == 0) return false;
-    Write(texts::CatGraphicsWord);
-    Write(" - Icon - ");
-    WriteInt(width);
-    Write("*");
-    WriteInt(height);
-    Write(", ");
-    WriteInt(colours);
-    Write(" Farben ");
+    info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+    info.Write(" - Icon - ");
+    info.WriteInt(width);
+    info.Write("*");
+    info.WriteInt(height);
+    info.Write(", ");
+    info.WriteInt(colours);
+    info.Write(" Farben ");
     if (images > 1) {
-      Write(", (");
-      WriteInt(images);
-      Write(CP850(" Stück) "));
+      info.Write(", (");
+      info.WriteInt(images);
+      info.Write(CP850(" Stück) "));
     }
     return true;
   }
   if (type == kCursorType) {
-    Write(texts::CatGraphicsWord);
-    Write(" - Cursor ");
-    WriteInt(width);
-    Write("*");
-    WriteInt(height);
+    info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+    info.Write(" - Cursor ");
+    info.WriteInt(width);
+    info.Write("*");
+    info.WriteInt(height);
     if (images > 1) {
-      Write(", (");
-      WriteInt(images);
-      Write(" St.) ");
+      info.Write(", (");
+      info.WriteInt(images);
+      info.Write(" St.) ");
     }
     return true;
   }
@@ -109,11 +107,11 @@ bool TryWindows3Pif(model::FileContext& info) {
   if (support::ReadByteAt(info.file, kPif3Zero) != 0 || info.entry.size != kPif3Size) {
     return false;
   }
-  Write(texts::CatDataWord);
-  Write(" - Programm-Info-File (PIF) Win 3.x \"");
-  Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif3TitleLength),
-                         notice::kMaxTidyLength));
-  Write("\"");
+  info.WriteWord(Category::Data, texts::CatDataWord);
+  info.Write(" - Programm-Info-File (PIF) Win 3.x \"");
+  info.Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif3TitleLength),
+                              notice::kMaxTidyLength));
+  info.Write("\"");
   return true;
 }
 
@@ -122,13 +120,14 @@ bool TryWindows95Pif(model::FileContext& info) {
       info.entry.size < kPif95SmallestSize || info.entry.size > kPif95LargestSize) {
     return false;
   }
-  Write(texts::CatDataWord);
-  Write(" - Programm-Info-File (PIF) Win85 \"");
-  Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif95TitleLength),
-                         notice::kMaxTidyLength));
-  Write("\",\"");
-  Write(notice::TidyText(support::ReadZStringAt(info.file, kPif95Program), notice::kMaxTidyLength));
-  Write("\"");
+  info.WriteWord(Category::Data, texts::CatDataWord);
+  info.Write(" - Programm-Info-File (PIF) Win85 \"");
+  info.Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif95TitleLength),
+                              notice::kMaxTidyLength));
+  info.Write("\",\"");
+  info.Write(
+      notice::TidyText(support::ReadZStringAt(info.file, kPif95Program), notice::kMaxTidyLength));
+  info.Write("\"");
   return true;
 }
 

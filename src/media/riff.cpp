@@ -42,11 +42,9 @@
 #include <string_view>
 
 #include "media/webp.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -54,9 +52,8 @@ namespace kavelin::media {
 
 namespace {
 
+using model::Category;
 using support::Text;
-using support::Write;
-using support::WriteInt;
 
 constexpr std::int64_t kRiffSize = 4;
 constexpr std::int64_t kFormType = 8;
@@ -100,23 +97,29 @@ enum class FormKind { Wave, AnimatedIcon, Avi, Webp, Other };
 
 struct RiffForm {
   std::string_view code;
+  // The heading, which begins with the category word.
   const std::string_view* text;
+  Category category;
+  const std::string_view* word;
   FormKind kind;
 };
 
 // The first match wins.
 constexpr RiffForm kForms[] = {
-    {"WAVE", &texts::RiffWave, FormKind::Wave},
-    {"ACON", &texts::RiffAnimatedIcon, FormKind::AnimatedIcon},
-    {"CDR4", &texts::RiffCorelDraw4, FormKind::Other},
-    {"CDR ", &texts::RiffCorelDraw3, FormKind::Other},
-    {"show", &texts::RiffCorelShow, FormKind::Other},
-    {"AVI ", &texts::RiffAvi, FormKind::Avi},
-    {"cmov", &texts::RiffCorelMove, FormKind::Other},
-    {"actr", &texts::RiffCorelMoveLibrary, FormKind::Other},
-    {"RMMP", &texts::RiffMultimediaMovie, FormKind::Other},
-    {"RMID", &texts::RiffMidi, FormKind::Other},
-    {"WEBP", &texts::TodayWebpForm, FormKind::Webp},
+    {"WAVE", &texts::RiffWave, Category::Sound, &texts::CatSoundWord, FormKind::Wave},
+    {"ACON", &texts::RiffAnimatedIcon, Category::Graphics, &texts::CatGraphicsWord,
+     FormKind::AnimatedIcon},
+    {"CDR4", &texts::RiffCorelDraw4, Category::Graphics, &texts::CatGraphicsWord, FormKind::Other},
+    {"CDR ", &texts::RiffCorelDraw3, Category::Graphics, &texts::CatGraphicsWord, FormKind::Other},
+    {"show", &texts::RiffCorelShow, Category::Graphics, &texts::CatGraphicsWord, FormKind::Other},
+    {"AVI ", &texts::RiffAvi, Category::Graphics, &texts::CatGraphicsWord, FormKind::Avi},
+    {"cmov", &texts::RiffCorelMove, Category::Graphics, &texts::CatGraphicsWord, FormKind::Other},
+    {"actr", &texts::RiffCorelMoveLibrary, Category::Graphics, &texts::CatGraphicsWord,
+     FormKind::Other},
+    {"RMMP", &texts::RiffMultimediaMovie, Category::Graphics, &texts::CatGraphicsWord,
+     FormKind::Other},
+    {"RMID", &texts::RiffMidi, Category::Sound, &texts::CatSoundWord, FormKind::Other},
+    {"WEBP", &texts::TodayWebpForm, Category::Graphics, &texts::CatGraphicsWord, FormKind::Webp},
 };
 
 struct Codec {
@@ -142,36 +145,42 @@ struct RiffWalk {
 };
 
 // Writes the heading and returns the kind of the form.
-FormKind WriteHeading(std::string_view formType, bool littleEndian) {
+FormKind WriteHeading(model::FileContext& info, std::string_view formType, bool littleEndian) {
   for (const RiffForm& form : kForms) {
     if (form.code == formType) {
-      Write(form.text->substr(0, kFormTextLength));
+      std::string_view heading = form.text->substr(0, kFormTextLength);
+      if (heading.starts_with(*form.word)) {
+        info.WriteWord(form.category, *form.word);
+        heading.remove_prefix(form.word->size());
+      }
+      info.Write(heading);
       return form.kind;
     }
   }
   if (formType.starts_with("CDR")) {
-    Write(texts::CatGraphicsWord);
-    Write(" - COREL!Draw Vers.1 oder 2");
+    info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+    info.Write(" - COREL!Draw Vers.1 oder 2");
   } else {
-    Write(littleEndian ? " RIFF - " : " RIFX - ");
-    Write(formType);
+    info.Write(littleEndian ? " RIFF - " : " RIFX - ");
+    info.Write(formType);
   }
   return FormKind::Other;
 }
 
 // A line of the -c listing: it ends the line before it.
-void WriteStructureLine(std::string_view head, std::string_view code, std::uint32_t size) {
-  support::WriteLine();
-  Write(head);
-  Write(code);
-  Write(CP850("  Größe: "));
-  WriteInt(size);
+void WriteStructureLine(model::FileContext& info, std::string_view head, std::string_view code,
+                        std::uint32_t size) {
+  info.WriteLine();
+  info.Write(head);
+  info.Write(code);
+  info.Write(CP850("  Größe: "));
+  info.WriteInt(size);
 }
 
 // The text of an information chunk, at most its size and 255 characters.
-void WriteChunkText(support::File& file, std::int64_t data, std::uint32_t size) {
-  Write(support::ReadTextAt(file, data, size, kNoLimit, false, false));
-  Write("\"");
+void WriteChunkText(model::FileContext& info, std::int64_t data, std::uint32_t size) {
+  info.Write(support::ReadTextAt(info.file, data, size, kNoLimit, false, false));
+  info.Write("\"");
 }
 
 void HandleWaveFormat(model::FileContext& info, std::int64_t data, RiffWalk& walk) {
@@ -183,95 +192,94 @@ void HandleWaveFormat(model::FileContext& info, std::int64_t data, RiffWalk& wal
 
   const std::uint16_t tag = support::Le16(&f[kFormatTag]);
   if (tag == kPcm) {
-    Write(" PCM");
+    info.Write(" PCM");
   } else {
-    Write(" F:");
-    WriteInt(tag);
+    info.Write(" F:");
+    info.WriteInt(tag);
   }
   const std::uint16_t channels = support::Le16(&f[kChannels]);
   if (channels == 2) {
-    Write(" Stereo");
+    info.Write(" Stereo");
   } else if (channels == 1) {
-    Write(" Mono");
+    info.Write(" Mono");
   } else {
-    Write(CP850(" Kanäle:"));
-    WriteInt(channels);
+    info.Write(CP850(" Kanäle:"));
+    info.WriteInt(channels);
   }
-  Write(texts::SampleRateLabel);
-  WriteInt(support::Le32(&f[kSampleRate]));
-  Write("-");
-  WriteInt(f[kBitsPerSample]);
-  Write(" Bit");
+  info.Write(texts::SampleRateLabel);
+  info.WriteInt(support::Le32(&f[kSampleRate]));
+  info.Write("-");
+  info.WriteInt(f[kBitsPerSample]);
+  info.Write(" Bit");
 }
 
-void HandleWaveData(std::uint32_t size, const RiffWalk& walk) {
+void HandleWaveData(model::FileContext& info, std::uint32_t size, const RiffWalk& walk) {
   if (walk.bytesPerSecond == 0) return;
   const double seconds = static_cast<double>(size) / walk.bytesPerSecond;
-  Write(texts::PlayTimeLabel);
-  Write(support::RealText(seconds, 0, 2));
-  Write("s");
-  run::counters.playTime += seconds;
+  info.Write(texts::PlayTimeLabel);
+  info.Write(support::RealText(seconds, 0, 2));
+  info.Write("s");
+  info.report.totals.playTime += seconds;
 }
 
-void HandleMainHeader(support::File& file, std::int64_t data) {
+void HandleMainHeader(model::FileContext& info, std::int64_t data) {
   std::array<unsigned char, kMainHeaderRead> a{};
-  support::ReadAt(file, data, a.data(), kMainHeaderRead);
+  support::ReadAt(info.file, data, a.data(), kMainHeaderRead);
   const std::uint32_t frames = support::Le32(&a[kTotalFrames]);
   // 64 bits: frames times microseconds overflow 32 bits after a few minutes.
   const std::uint64_t seconds =
       std::uint64_t{frames} * support::Le32(&a[kMicrosecondsPerFrame]) / kMicrosecondsPerSecond;
-  Write(", ");
-  WriteInt(support::Le32(&a[kVideoWidth]));
-  Write("*");
-  WriteInt(support::Le32(&a[kVideoHeight]));
-  Write(",");
-  WriteInt(frames, kFigureWidth);
-  Write(" ");
-  Write(texts::PicturesWord);
-  Write(",");
-  WriteInt(static_cast<std::int64_t>(seconds), kFigureWidth);
-  Write("s,");
-  WriteInt(support::Le32(&a[kMaxBytesPerSecond]) / kBytesPerKilobyte, kFigureWidth);
-  Write(" kB/s");
+  info.Write(", ");
+  info.WriteInt(support::Le32(&a[kVideoWidth]));
+  info.Write("*");
+  info.WriteInt(support::Le32(&a[kVideoHeight]));
+  info.Write(",");
+  info.WriteInt(frames, kFigureWidth);
+  info.Write(" ");
+  info.Write(texts::PicturesWord);
+  info.Write(",");
+  info.WriteInt(static_cast<std::int64_t>(seconds), kFigureWidth);
+  info.Write("s,");
+  info.WriteInt(support::Le32(&a[kMaxBytesPerSecond]) / kBytesPerKilobyte, kFigureWidth);
+  info.Write(" kB/s");
 }
 
-void HandleStreamHeader(support::File& file, std::int64_t data) {
+void HandleStreamHeader(model::FileContext& info, std::int64_t data) {
   std::array<unsigned char, kStreamHeaderRead> s{};
-  support::ReadAt(file, data, s.data(), kStreamHeaderRead);
+  support::ReadAt(info.file, data, s.data(), kStreamHeaderRead);
   if (support::BytesText(&s[kStreamType], kCodeLength) != "vids") return;
   const Text handler = support::BytesText(&s[kHandler], kCodeLength);
   for (const Codec& codec : kCodecs) {
     if (codec.handler == handler) {
-      Write(codec.text);
+      info.Write(codec.text);
       return;
     }
   }
-  Write(" CoDec: ");
-  Write(handler);
+  info.Write(" CoDec: ");
+  info.Write(handler);
 }
 
 // One chunk other than a list: the first case that applies.
 void HandleChunk(model::FileContext& info, std::string_view id, std::uint32_t size, RiffWalk& walk) {
-  support::File& file = info.file;
   const model::Options& options = info.options;
   const std::int64_t data = walk.position + kChunkData;
   if ((id == "INAM" || id == "ICMT" || id == "IKEY" || (id == "ISBJ" && options.verbose)) &&
       options.fullInfo) {
-    Write(" \"");
-    WriteChunkText(file, data, size);
+    info.Write(" \"");
+    WriteChunkText(info, data, size);
   } else if (id == "ISFT" && options.fullInfo) {
-    Write(" Erstellt mit \"");
-    WriteChunkText(file, data, size);
+    info.Write(" Erstellt mit \"");
+    WriteChunkText(info, data, size);
   } else if (walk.kind == FormKind::Wave && id == "fmt ") {
     HandleWaveFormat(info, data, walk);
   } else if (walk.kind == FormKind::Wave && id == "data") {
-    HandleWaveData(size, walk);
+    HandleWaveData(info, size, walk);
   } else if (walk.kind == FormKind::AnimatedIcon && id == "icon") {
     ++walk.icons;
   } else if (walk.lastListType == "hdrl" && id == "avih") {
-    HandleMainHeader(file, data);
+    HandleMainHeader(info, data);
   } else if (walk.kind == FormKind::Avi && id == "strh") {
-    HandleStreamHeader(file, data);
+    HandleStreamHeader(info, data);
   } else if (id == "JUNK") {
     walk.junkBytes += size;
   }
@@ -293,37 +301,37 @@ void WalkChunks(model::FileContext& info, std::int64_t riffSize, std::int64_t fi
     if (id == "LIST") {
       ++walk.lists;
       walk.lastListType = support::BytesText(&chunk[kListType], kCodeLength);
-      if (listing) WriteStructureLine("    LIST - typ: ", walk.lastListType, size);
+      if (listing) WriteStructureLine(info, "    LIST - typ: ", walk.lastListType, size);
       // The frames of a video are not walked; any other list is entered.
       walk.position += walk.lastListType == "movi" ? std::int64_t{size} + kChunkData
                                                    : kListContents;
       continue;
     }
-    if (listing) WriteStructureLine("    Chunk: ", id, size);
+    if (listing) WriteStructureLine(info, "    Chunk: ", id, size);
     HandleChunk(info, id, size, walk);
     walk.position += std::int64_t{size} + kChunkData;
     if (walk.position % 2 != 0) ++walk.position;
   }
 }
 
-void WriteClosingTexts(const model::FileContext& info, const RiffWalk& walk) {
+void WriteClosingTexts(model::FileContext& info, const RiffWalk& walk) {
   const bool verbose = info.options.verbose;
   if (verbose) {
-    Write(" ");
-    WriteInt(walk.chunks);
-    Write(" Teile, ");
-    WriteInt(walk.lists);
-    Write(" Listen");
+    info.Write(" ");
+    info.WriteInt(walk.chunks);
+    info.Write(" Teile, ");
+    info.WriteInt(walk.lists);
+    info.Write(" Listen");
   }
   if (walk.icons > 0) {
-    Write(" ");
-    WriteInt(walk.icons);
-    Write(" Icon");
+    info.Write(" ");
+    info.WriteInt(walk.icons);
+    info.Write(" Icon");
   }
   if (verbose && walk.junkBytes > 0) {
-    Write(" Verschwendet: ");
-    Write(support::GroupedNumber(walk.junkBytes));
-    Write(" Byte (JUNK)");
+    info.Write(" Verschwendet: ");
+    info.Write(support::GroupedNumber(walk.junkBytes));
+    info.Write(" Byte (JUNK)");
   }
 }
 
@@ -335,7 +343,7 @@ void AnalyseRiff(model::FileContext& info, bool littleEndian) {
   const Text formType = support::ReadStringAt(file, kFormType, kCodeLength);
 
   RiffWalk walk;
-  walk.kind = WriteHeading(formType, littleEndian);
+  walk.kind = WriteHeading(info, formType, littleEndian);
   if (walk.kind == FormKind::Webp) WriteWebpDetails(info);
   WalkChunks(info, riffSize, info.entry.size, walk);
   WriteClosingTexts(info, walk);

@@ -19,7 +19,6 @@
 #include "media/media_report.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -93,13 +92,13 @@ void WriteWebpDetails(model::FileContext& info) {
   }
 
   WritePictureSize(info, width, height);
-  if (coding == Coding::Lossy) support::Write(texts::TodayWebpLossy);
-  if (coding == Coding::Lossless) support::Write(texts::TodayWebpLossless);
+  if (coding == Coding::Lossy) info.Write(texts::TodayWebpLossy);
+  if (coding == Coding::Lossless) info.Write(texts::TodayWebpLossless);
   if (animated) {
-    support::Write(texts::TodayWebpAnimated);
-    support::Write(", ");
-    support::WriteInt(frames);
-    support::Write(texts::TodayFrames);
+    info.Write(texts::TodayWebpAnimated);
+    info.Write(", ");
+    info.WriteInt(frames);
+    info.Write(texts::TodayFrames);
   }
 }
 
