@@ -13,7 +13,6 @@
 #include "exe/today_programs.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -41,12 +40,12 @@ bool AnalyseDex(model::FileContext& info) {
   for (int i = 0; i < kVersionDigits; ++i) {
     if (header[kVersion + i] < '0' || header[kVersion + i] > '9') return false;
   }
-  support::Write(texts::CatProgramWord);
-  support::Write(texts::Dex);
-  support::Write(support::BytesText(header.data() + kVersion, kVersionDigits));
-  support::Write(" ");
-  support::Write(support::IntText(support::Le32(header.data() + kClassCount)));
-  support::Write(texts::DexClasses);
+  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.Write(texts::Dex);
+  info.Write(support::BytesText(header.data() + kVersion, kVersionDigits));
+  info.Write(" ");
+  info.Write(support::IntText(support::Le32(header.data() + kClassCount)));
+  info.Write(texts::DexClasses);
   return true;
 }
 

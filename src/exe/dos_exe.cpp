@@ -33,12 +33,10 @@
 #include "exe/pe.h"
 #include "notice/file_search.h"
 #include "notice/notice_search.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -245,12 +243,12 @@ void ListW3Directory(model::FileContext& info, std::int64_t offset) {
     // Once a read has failed nothing more is written: the rest of the list
     // would be lost anyway.
     if (support::IoErrorPending(info.file)) break;
-    support::Write(name);
-    support::Write("     (");
-    support::Write(signature);
-    support::Write(") - File ist enthalten in ");
-    support::Write(info.entry.name);
-    support::WriteLine();
+    info.Write(name);
+    info.Write("     (");
+    info.Write(signature);
+    info.Write(") - File ist enthalten in ");
+    info.Write(info.entry.name);
+    info.WriteLine();
   }
 }
 

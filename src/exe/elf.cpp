@@ -14,10 +14,8 @@
 #include <string_view>
 
 #include "notice/notice_search.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "texts/texts.h"
 
 namespace kavelin::exe {
@@ -85,12 +83,12 @@ void AnalyseElf(model::FileContext& info) {
   // A file shorter than the header shows what it holds, zeros for the rest.
   unsigned char header[kHeaderRead] = {};
   support::ReadAt(info.file, 0, header, kHeaderRead);
-  support::Write(texts::CatProgramWord);
-  support::Write(" ELF (Unix)");
-  support::Write(" typ:");
-  support::Write(TypeText(support::Le16(header + kFileType)));
-  support::Write(" CPU:");
-  support::Write(ProcessorText(header));
+  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.Write(" ELF (Unix)");
+  info.Write(" typ:");
+  info.Write(TypeText(support::Le16(header + kFileType)));
+  info.Write(" CPU:");
+  info.Write(ProcessorText(header));
   if (info.options.searchNotices) notice::NoticeSearch(info);
 }
 

@@ -5,8 +5,8 @@
 
 namespace kavelin::exe {
 
-// Prints the file type and the processor of an ELF file behind the name
-// column; the category stays 0.
+// Writes the category word, the file type and the processor of an ELF file
+// behind the name column; the report's category field stays unset.
 void AnalyseElf(model::FileContext& info);
 
 }  // namespace kavelin::exe

@@ -14,7 +14,6 @@
 #include "exe/today_programs.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -48,10 +47,10 @@ bool AnalyseJavaClass(model::FileContext& info) {
   if (major < kFirstMajor || major > kLastMajor || support::Be16(header.data() + kPoolCount) == 0) {
     return false;
   }
-  support::Write(texts::CatDevelopmentWord);
-  support::Write(texts::JavaClass);
-  support::Write(ReleaseText(major));
-  if (minor == kPreviewMinor) support::Write(texts::JavaPreview);
+  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.Write(texts::JavaClass);
+  info.Write(ReleaseText(major));
+  if (minor == kPreviewMinor) info.Write(texts::JavaPreview);
   return true;
 }
 

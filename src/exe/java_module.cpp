@@ -11,7 +11,6 @@
 
 #include "exe/today_programs.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -30,9 +29,9 @@ bool AnalyseJavaModule(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   if (!support::MatchText(header.data() + kArchive, "PK\x03\x04")) return false;
-  support::Write(texts::CatDevelopmentWord);
-  support::Write(texts::JavaModule);
-  support::Write(support::IntText(header[kMajor]) + "." + support::IntText(header[kMinor]));
+  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.Write(texts::JavaModule);
+  info.Write(support::IntText(header[kMajor]) + "." + support::IntText(header[kMinor]));
   return true;
 }
 

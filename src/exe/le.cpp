@@ -10,7 +10,6 @@
 #include "exe/le.h"
 
 #include "exe/version_info.h"
-#include "run/run_state.h"
 #include "support/file_access.h"
 #include "support/text.h"
 

@@ -15,7 +15,6 @@
 #include "exe/today_programs.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -47,8 +46,8 @@ bool AnalyseLlvmBitcode(model::FileContext& info) {
       return false;
     }
   }
-  support::Write(texts::CatDevelopmentWord);
-  support::Write(texts::LlvmBitcode);
+  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.Write(texts::LlvmBitcode);
   return true;
 }
 

@@ -18,7 +18,6 @@
 
 #include "notice/notice_search.h"
 #include "notice/tidy_text.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/cp850.h"
 #include "support/file_access.h"

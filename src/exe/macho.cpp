@@ -27,7 +27,6 @@
 #include "exe/today_programs.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -36,7 +35,6 @@ namespace kavelin::exe {
 namespace {
 
 using namespace std::string_view_literals;
-using support::Write;
 
 constexpr int kThinHeaderSize = 28;
 constexpr int kCpuType = 4;
@@ -133,13 +131,13 @@ bool AnalyseMachO(model::FileContext& info) {
   const int got = support::ReadAt(info.file, 0, header.data(), kThinHeaderSize);
   const ThinHeader thin = ParseThin(header.data(), got);
   if (!thin.valid) return false;
-  Write(texts::CatProgramWord);
-  Write(texts::MachO);
-  Write(thin.wide ? texts::Bits64 : texts::Bits32);
-  Write(texts::TypeLabel);
-  Write(FileTypeText(thin.fileType));
-  Write(texts::CpuLabel);
-  Write(CpuText(thin.cpu));
+  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.Write(texts::MachO);
+  info.Write(thin.wide ? texts::Bits64 : texts::Bits32);
+  info.Write(texts::TypeLabel);
+  info.Write(FileTypeText(thin.fileType));
+  info.Write(texts::CpuLabel);
+  info.Write(CpuText(thin.cpu));
   return true;
 }
 
@@ -179,12 +177,12 @@ bool AnalyseMachOUniversal(model::FileContext& info) {
       kind = texts::TypeStaticLib;
     }
   }
-  Write(texts::CatProgramWord);
-  Write(texts::MachOUniversal);
-  Write(texts::TypeLabel);
-  Write(kind);
-  Write(texts::CpuLabel);
-  Write(cpus);
+  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.Write(texts::MachOUniversal);
+  info.Write(texts::TypeLabel);
+  info.Write(kind);
+  info.Write(texts::CpuLabel);
+  info.Write(cpus);
   return true;
 }
 

@@ -30,7 +30,6 @@
 
 #include "exe/version_info.h"
 #include "notice/tidy_text.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/error_text.h"
 #include "support/file_access.h"

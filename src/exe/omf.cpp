@@ -10,11 +10,9 @@
 // comment text.
 #include "exe/omf.h"
 
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "texts/texts.h"
 
 namespace kavelin::exe {
@@ -60,15 +58,15 @@ bool AnalyseOmf(model::FileContext& info) {
         return false;
       }
       result = true;
-      support::Write(texts::CatDevelopmentWord);
-      support::Write(" - Object-File (OBJ) \"");
-      support::Write(support::ReadShortStringAt(info.file, kModuleName));
-      support::Write("\"");
+      info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+      info.Write(" - Object-File (OBJ) \"");
+      info.Write(support::ReadShortStringAt(info.file, kModuleName));
+      info.Write("\"");
     }
     if (info.options.verbose && record[0] == kComment) {
-      support::Write(" \"");
-      support::Write(support::ReadWordLenStringAt(info.file, offset + kRecordLength));
-      support::Write("\"");
+      info.Write(" \"");
+      info.Write(support::ReadWordLenStringAt(info.file, offset + kRecordLength));
+      info.Write("\"");
     }
     // Every record moves the walk on by at least its 3 bytes.
     offset += length + kRecordOverhead;

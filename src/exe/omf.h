@@ -5,9 +5,9 @@
 
 namespace kavelin::exe {
 
-// Prints the module name, and with -v the comment records at the start of
-// the file, when the first record is a sound module header; false (nothing
-// printed) otherwise.
+// Writes the category word and the module name, and with -v the comment
+// records at the start of the file, when the first record is a sound module
+// header; false (nothing written) otherwise.
 bool AnalyseOmf(model::FileContext& info);
 
 }  // namespace kavelin::exe

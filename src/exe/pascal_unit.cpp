@@ -11,7 +11,6 @@
 
 #include "exe/today_programs.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -35,9 +34,9 @@ bool AnalyseFreePascalUnit(model::FileContext& info) {
   bool zero = false;
   for (int i = kBinaryFields; i < kHeaderSize; ++i) zero = zero || header[i] == 0;
   if (!zero) return false;
-  support::Write(texts::CatDevelopmentWord);
-  support::Write(texts::FreePascalUnit);
-  support::Write(support::BytesText(header.data() + kVersion, kVersionDigits));
+  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.Write(texts::FreePascalUnit);
+  info.Write(support::BytesText(header.data() + kVersion, kVersionDigits));
   return true;
 }
 

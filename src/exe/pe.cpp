@@ -26,7 +26,6 @@
 
 #include "exe/version_info.h"
 #include "notice/tidy_text.h"
-#include "run/run_state.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"

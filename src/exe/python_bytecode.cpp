@@ -13,7 +13,6 @@
 #include "exe/today_programs.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -54,9 +53,9 @@ bool AnalysePythonBytecode(model::FileContext& info) {
   }
   for (const Release& release : kReleases) {
     if (magic < release.first || magic > release.last) continue;
-    support::Write(texts::CatDevelopmentWord);
-    support::Write(texts::PythonBytecode);
-    support::Write(release.name);
+    info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+    info.Write(texts::PythonBytecode);
+    info.Write(release.name);
     return true;
   }
   return false;

@@ -1,8 +1,9 @@
 // Analysers of today's program formats. Each is called by the signature
 // table once the fixed bytes of its format stand in the header; it checks
-// the structure behind them and declines (false, nothing printed) when that
-// does not hold. Like the ELF report, each prints its report behind the
-// name column: the category word, the format's name, then the details.
+// the structure behind them and declines (false, nothing written) when that
+// does not hold. Like the ELF report, each writes its report behind the
+// name column: the category word (a piece of its own, from which the
+// --json record takes the category), the format's name, then the details.
 #pragma once
 
 #include "model/file_context.h"

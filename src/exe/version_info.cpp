@@ -23,7 +23,6 @@
 
 #include "notice/file_search.h"
 #include "notice/tidy_text.h"
-#include "run/run_state.h"
 #include "support/file_access.h"
 
 namespace kavelin::exe {

@@ -16,7 +16,6 @@
 #include "exe/today_programs.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 #include "texts/texts.h"
 
@@ -74,11 +73,15 @@ bool AnalyseWasm(model::FileContext& info) {
   std::array<unsigned char, kPreambleSize> preamble{};
   if (support::ReadAt(info.file, 0, preamble.data(), kPreambleSize) < kPreambleSize) return false;
   const std::string_view kind = ModuleKind(info.file, info.entry.size);
-  support::Write(kind == texts::TypeObject ? texts::CatDevelopmentWord : texts::CatProgramWord);
-  support::Write(texts::WebAssembly);
-  support::Write(support::IntText(support::Le32(preamble.data() + kVersion)));
-  support::Write(texts::TypeLabel);
-  support::Write(kind);
+  if (kind == texts::TypeObject) {
+    info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  } else {
+    info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  }
+  info.Write(texts::WebAssembly);
+  info.Write(support::IntText(support::Le32(preamble.data() + kVersion)));
+  info.Write(texts::TypeLabel);
+  info.Write(kind);
   return true;
 }
 
