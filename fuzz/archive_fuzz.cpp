@@ -63,7 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   info.entry.name = "input";
   info.entry.size = static_cast<std::int64_t>(size);
   if (platform::OpenReadOnly(InputPath(), info.file) != 0) abort();
-  support::RedirectText(info.Sink());
   bool declined = false;
   switch ((flags & 0x03) | ((flags & 0x40) >> 4)) {
     case 0: archive::ListZip(info, 0); break;
@@ -75,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 6: declined = !archive::ListLha(info, (flags & 0x80) ? offset : 0); break;
     default: declined = !archive::ListZoo(info); break;
   }
-  support::RedirectText(nullptr);
   platform::CloseFile(info.file);
   std::string out;
   support::CaptureOutput(&out);

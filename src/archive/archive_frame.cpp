@@ -94,7 +94,7 @@ void ArchiveTotals(FileContext& info, std::int64_t members, std::int64_t packed,
 }
 
 bool ArchiveKind(FileContext& info, std::string_view kind) {
-  info.WriteWord(model::Category::Archive, texts::CatArchiveWord);
+  info.WriteBareWord(model::Category::Archive);
   info.Write(kind);
   return info.options.fullInfo;
 }

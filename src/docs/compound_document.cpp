@@ -81,7 +81,7 @@ void WriteOtherApplication(model::FileContext& info, bool wordWritten) {
   if (wordWritten) {
     info.Write(texts::CatDataWord);
   } else {
-    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.WriteBareWord(model::Category::Data);
   }
   info.Write(" - Microsaft-Anwendung");
 }
@@ -139,7 +139,7 @@ void AnalyseCompoundDoc(model::FileContext& info) {
   const std::int64_t compObj = notice::FindNearStart(info, kCompObjScan, kCompObjMark);
   const bool userType = compObj > 0;
   if (userType) {
-    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.WriteBareWord(model::Category::Data);
     info.Write(" - " + notice::TidyText(support::ReadZStringAt(info.file, compObj + kUserType), 0));
   }
 

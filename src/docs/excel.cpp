@@ -36,7 +36,7 @@ bool AnalyseExcel(model::FileContext& info) {
     case 0x0009: version = CP850(" - Excel 2 oder älter"); break;
     default: return false;
   }
-  info.WriteWord(model::Category::Data, texts::CatDataWord);
+  info.WriteBareWord(model::Category::Data);
   info.Write(version);
   switch (support::Le16(bof.data() + kDocumentType)) {
     case 0x10: info.Write(" - Tabelle"); break;

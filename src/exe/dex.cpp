@@ -40,7 +40,7 @@ bool AnalyseDex(model::FileContext& info) {
   for (int i = 0; i < kVersionDigits; ++i) {
     if (header[kVersion + i] < '0' || header[kVersion + i] > '9') return false;
   }
-  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.WriteBareWord(model::Category::Program);
   info.Write(texts::Dex);
   info.Write(support::BytesText(header.data() + kVersion, kVersionDigits));
   info.Write(" ");

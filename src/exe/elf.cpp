@@ -83,7 +83,7 @@ void AnalyseElf(model::FileContext& info) {
   // A file shorter than the header shows what it holds, zeros for the rest.
   unsigned char header[kHeaderRead] = {};
   support::ReadAt(info.file, 0, header, kHeaderRead);
-  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.WriteBareWord(model::Category::Program);
   info.Write(" ELF (Unix)");
   info.Write(" typ:");
   info.Write(TypeText(support::Le16(header + kFileType)));

@@ -47,7 +47,7 @@ bool AnalyseJavaClass(model::FileContext& info) {
   if (major < kFirstMajor || major > kLastMajor || support::Be16(header.data() + kPoolCount) == 0) {
     return false;
   }
-  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.WriteBareWord(model::Category::Development);
   info.Write(texts::JavaClass);
   info.Write(ReleaseText(major));
   if (minor == kPreviewMinor) info.Write(texts::JavaPreview);

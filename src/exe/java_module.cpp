@@ -29,7 +29,7 @@ bool AnalyseJavaModule(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> header{};
   if (support::ReadAt(info.file, 0, header.data(), kHeaderSize) < kHeaderSize) return false;
   if (!support::MatchText(header.data() + kArchive, "PK\x03\x04")) return false;
-  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.WriteBareWord(model::Category::Development);
   info.Write(texts::JavaModule);
   info.Write(support::IntText(header[kMajor]) + "." + support::IntText(header[kMinor]));
   return true;

@@ -46,7 +46,7 @@ bool AnalyseLlvmBitcode(model::FileContext& info) {
       return false;
     }
   }
-  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.WriteBareWord(model::Category::Development);
   info.Write(texts::LlvmBitcode);
   return true;
 }

@@ -131,7 +131,7 @@ bool AnalyseMachO(model::FileContext& info) {
   const int got = support::ReadAt(info.file, 0, header.data(), kThinHeaderSize);
   const ThinHeader thin = ParseThin(header.data(), got);
   if (!thin.valid) return false;
-  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.WriteBareWord(model::Category::Program);
   info.Write(texts::MachO);
   info.Write(thin.wide ? texts::Bits64 : texts::Bits32);
   info.Write(texts::TypeLabel);
@@ -177,7 +177,7 @@ bool AnalyseMachOUniversal(model::FileContext& info) {
       kind = texts::TypeStaticLib;
     }
   }
-  info.WriteWord(model::Category::Program, texts::CatProgramWord);
+  info.WriteBareWord(model::Category::Program);
   info.Write(texts::MachOUniversal);
   info.Write(texts::TypeLabel);
   info.Write(kind);

@@ -58,7 +58,7 @@ bool AnalyseOmf(model::FileContext& info) {
         return false;
       }
       result = true;
-      info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+      info.WriteBareWord(model::Category::Development);
       info.Write(" - Object-File (OBJ) \"");
       info.Write(support::ReadShortStringAt(info.file, kModuleName));
       info.Write("\"");

@@ -34,7 +34,7 @@ bool AnalyseFreePascalUnit(model::FileContext& info) {
   bool zero = false;
   for (int i = kBinaryFields; i < kHeaderSize; ++i) zero = zero || header[i] == 0;
   if (!zero) return false;
-  info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+  info.WriteBareWord(model::Category::Development);
   info.Write(texts::FreePascalUnit);
   info.Write(support::BytesText(header.data() + kVersion, kVersionDigits));
   return true;

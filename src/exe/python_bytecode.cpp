@@ -53,7 +53,7 @@ bool AnalysePythonBytecode(model::FileContext& info) {
   }
   for (const Release& release : kReleases) {
     if (magic < release.first || magic > release.last) continue;
-    info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+    info.WriteBareWord(model::Category::Development);
     info.Write(texts::PythonBytecode);
     info.Write(release.name);
     return true;

@@ -74,9 +74,9 @@ bool AnalyseWasm(model::FileContext& info) {
   if (support::ReadAt(info.file, 0, preamble.data(), kPreambleSize) < kPreambleSize) return false;
   const std::string_view kind = ModuleKind(info.file, info.entry.size);
   if (kind == texts::TypeObject) {
-    info.WriteWord(model::Category::Development, texts::CatDevelopmentWord);
+    info.WriteBareWord(model::Category::Development);
   } else {
-    info.WriteWord(model::Category::Program, texts::CatProgramWord);
+    info.WriteBareWord(model::Category::Program);
   }
   info.Write(texts::WebAssembly);
   info.Write(support::IntText(support::Le32(preamble.data() + kVersion)));

@@ -7,7 +7,6 @@
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "texts/texts.h"
 
 namespace kavelin::ident {
@@ -39,16 +38,6 @@ bool OpenAndReadHeader(FileContext& info, HeaderBuffer& header) {
   return true;
 }
 
-// While a reader still writes with the output functions of support/, what
-// it writes goes to its context.
-class Redirection {
- public:
-  explicit Redirection(FileContext& info) { support::RedirectText(info.Sink()); }
-  ~Redirection() { support::RedirectText(nullptr); }
-  Redirection(const Redirection&) = delete;
-  Redirection& operator=(const Redirection&) = delete;
-};
-
 }  // namespace
 
 void SetResult(FileContext& info, Category category, std::string_view description) {
@@ -78,7 +67,6 @@ model::Report Examine(const DirEntry& entry, std::string_view dir, const model::
   FileContext info(options);
   info.entry = entry;
   info.dir = dir;
-  Redirection redirection(info);
 
   if (entry.symbolicLink) {
     platform::CloseListedFile(info.entry.fd);

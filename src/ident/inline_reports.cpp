@@ -60,7 +60,7 @@ constexpr std::int64_t kPostScriptTitleScan = 1024;
 constexpr std::int64_t kPostScriptTitleSkip = 8;
 
 void ReportPostScript(FileContext& info) {
-  info.WriteWord(Category::Data, texts::CatDataWord);
+  info.WriteBareWord(Category::Data);
   info.Write(" - Postscript/EPS ");
   const std::int64_t title = notice::FindNearStart(info, kPostScriptTitleScan, "%Title");
   if (title >= 0) {
@@ -82,7 +82,7 @@ constexpr int kGifFlags = 10;
 
 void ReportGif(FileContext& info, const HeaderBuffer& header, std::string_view version) {
   const unsigned char* h = header.bytes.data();
-  info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+  info.WriteBareWord(Category::Graphics);
   info.Write(" - Grafic Interchange Format ");
   info.Write(version);
   info.Write(" (GIF) ");

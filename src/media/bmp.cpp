@@ -39,7 +39,7 @@ std::int32_t ReadSignedLongAt(support::File& file, std::int64_t offset) {
 
 bool AnalyseBmp(model::FileContext& info, std::int64_t base) {
   const std::uint16_t bits = support::ReadWordAt(info.file, base + kBitsPerPixel);
-  info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+  info.WriteBareWord(model::Category::Graphics);
   info.Write(" - Bitmap (BMP/DIB),");
   if (bits >= kFewestBits && bits <= kMostBits) {
     info.WriteInt(bits, kBitsWidth);

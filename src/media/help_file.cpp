@@ -205,13 +205,13 @@ void WriteKind(model::FileContext& info, const HelpWalk& walk) {
     info.WriteWord(Category::Data, " Daten");
     info.Write(" - MM-Viewer Book (MVB)");
   } else if (walk.searchIndex) {
-    info.WriteWord(Category::Help, texts::HelpWord);
+    info.WriteBareWord(Category::Help);
     info.Write(" - Windows 85 - Suchindex");
   } else if (walk.context) {
-    info.WriteWord(Category::Help, texts::HelpWord);
+    info.WriteBareWord(Category::Help);
     info.Write(" - Windows");
   } else {
-    info.WriteWord(Category::Help, texts::HelpWord);
+    info.WriteBareWord(Category::Help);
     info.Write(" - Windows (unbek.Variante mit");
     if (walk.tooMany) info.Write(" mehr als");
     info.WriteInt(walk.entries);

@@ -72,7 +72,7 @@ bool TryIconOrCursor(model::FileContext& info) {
   if (type == kIconType) {
     // A true-colour icon declares no colour count; it is not taken.
     if (colours == 0) return false;
-    info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+    info.WriteBareWord(Category::Graphics);
     info.Write(" - Icon - ");
     info.WriteInt(width);
     info.Write("*");
@@ -88,7 +88,7 @@ bool TryIconOrCursor(model::FileContext& info) {
     return true;
   }
   if (type == kCursorType) {
-    info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+    info.WriteBareWord(Category::Graphics);
     info.Write(" - Cursor ");
     info.WriteInt(width);
     info.Write("*");
@@ -107,7 +107,7 @@ bool TryWindows3Pif(model::FileContext& info) {
   if (support::ReadByteAt(info.file, kPif3Zero) != 0 || info.entry.size != kPif3Size) {
     return false;
   }
-  info.WriteWord(Category::Data, texts::CatDataWord);
+  info.WriteBareWord(Category::Data);
   info.Write(" - Programm-Info-File (PIF) Win 3.x \"");
   info.Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif3TitleLength),
                               notice::kMaxTidyLength));
@@ -120,7 +120,7 @@ bool TryWindows95Pif(model::FileContext& info) {
       info.entry.size < kPif95SmallestSize || info.entry.size > kPif95LargestSize) {
     return false;
   }
-  info.WriteWord(Category::Data, texts::CatDataWord);
+  info.WriteBareWord(Category::Data);
   info.Write(" - Programm-Info-File (PIF) Win85 \"");
   info.Write(notice::TidyText(support::ReadStringAt(info.file, kPifTitle, kPif95TitleLength),
                               notice::kMaxTidyLength));

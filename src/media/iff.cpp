@@ -47,22 +47,22 @@ constexpr std::int64_t kChunkAhead = 12;
 
 void WriteFormType(model::FileContext& info, std::string_view formType) {
   if (formType == "ILBM") {
-    info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+    info.WriteBareWord(model::Category::Graphics);
     info.Write(" - IFF");
   } else if (formType == "PBM ") {
-    info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+    info.WriteBareWord(model::Category::Graphics);
     info.Write(" - DeLuxePaint");
   } else if (formType == "AIFF" || formType == "AIFC") {
-    info.WriteWord(model::Category::Sound, texts::CatSoundWord);
+    info.WriteBareWord(model::Category::Sound);
     info.Write(" -");
     info.Write(formType == "AIFF" ? texts::TodayAiff : texts::TodayAifc);
   } else if (formType == "SCDH") {
-    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.WriteBareWord(model::Category::Data);
     info.Write(" - ");
     info.Write(texts::GameWord);
     info.Write(" SimCity 2000-Stadt");
   } else {
-    info.WriteWord(model::Category::Data, texts::CatDataWord);
+    info.WriteBareWord(model::Category::Data);
     info.Write(" - IFF Datei - unbekannter Unter-Typ: ");
     info.Write(formType);
   }

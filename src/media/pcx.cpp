@@ -62,7 +62,7 @@ void AnalysePcx(model::FileContext& info) {
   std::array<unsigned char, kHeaderSize> h{};
   support::ReadAt(info.file, 0, h.data(), kHeaderSize);
 
-  info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+  info.WriteBareWord(model::Category::Graphics);
   info.Write(" - Paintbrush");
   info.Write(VersionText(h[kVersion]));
   info.Write(" (PCX),");

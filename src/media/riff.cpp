@@ -149,8 +149,9 @@ FormKind WriteHeading(model::FileContext& info, std::string_view formType, bool 
   for (const RiffForm& form : kForms) {
     if (form.code == formType) {
       std::string_view heading = form.text->substr(0, kFormTextLength);
+      // The word the heading begins with is the category's own.
       if (heading.starts_with(*form.word)) {
-        info.WriteWord(form.category, *form.word);
+        info.WriteBareWord(form.category);
         heading.remove_prefix(form.word->size());
       }
       info.Write(heading);
@@ -158,7 +159,7 @@ FormKind WriteHeading(model::FileContext& info, std::string_view formType, bool 
     }
   }
   if (formType.starts_with("CDR")) {
-    info.WriteWord(Category::Graphics, texts::CatGraphicsWord);
+    info.WriteBareWord(Category::Graphics);
     info.Write(" - COREL!Draw Vers.1 oder 2");
   } else {
     info.Write(littleEndian ? " RIFF - " : " RIFX - ");

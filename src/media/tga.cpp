@@ -51,7 +51,7 @@ bool AnalyseTga(model::FileContext& info) {
   if (support::ReadAt(info.file, 0, h.data(), kHeaderRead) < kHeaderRead) return false;
   if (!HeaderLooksRight(h)) return false;
 
-  info.WriteWord(model::Category::Graphics, texts::CatGraphicsWord);
+  info.WriteBareWord(model::Category::Graphics);
   info.Write(" - Targa (TGA),");
   info.WriteInt(h[kDepth], kDepthWidth);
   info.Write(" Bit/pix, ");

@@ -88,7 +88,7 @@ void AnalyseVoc(model::FileContext& info) {
   support::File& file = info.file;
   std::array<unsigned char, kHeaderRead> header{};
   support::ReadAt(file, 0, header.data(), kHeaderRead);
-  info.WriteWord(model::Category::Sound, texts::CatSoundWord);
+  info.WriteBareWord(model::Category::Sound);
   info.Write(" Voice File (SB), Vers.");
   info.WriteInt(header[kMajorVersion]);
   info.Write(".");

@@ -10,7 +10,6 @@
 #include "model/options.h"
 #include "model/report.h"
 #include "support/file_access.h"
-#include "support/output.h"
 #include "support/text.h"
 
 namespace kavelin::model {
@@ -51,7 +50,7 @@ struct HeaderBuffer {
   int length = 0;  // bytes read: kHeaderSize, or the file size when smaller
 };
 
-class FileContext : private support::TextSink {
+class FileContext {
  public:
   explicit FileContext(const Options& runOptions) : options(runOptions) {}
   FileContext(const FileContext&) = delete;
@@ -96,16 +95,7 @@ class FileContext : private support::TextSink {
   // stands where the reader is now.
   void RequestUnpack(std::string_view configKey);
 
-  // What a reader writes with the output functions of support/ while it
-  // examines goes to its context (RedirectText).
-  support::TextSink* Sink() { return this; }
-
  private:
-  void SinkText(std::string_view text) override { Write(text); }
-  void SinkWidth(std::string_view text, int width) override { WriteWidth(text, width); }
-  void SinkLine(std::string_view text) override { WriteLine(text); }
-  void SinkErrorAtLineEnd(std::string_view message) override { ErrorAtLineEnd(message); }
-
   bool Quiet() const { return support::IoErrorPending(file); }
   void Add(Piece piece);
 };

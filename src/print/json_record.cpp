@@ -207,8 +207,11 @@ std::string FileLine(const FileRecord& file, const model::Report& report,
   std::string description;
   if (line.hasWord && category == Category::None) {
     category = line.word;
+    // Not cut: the record holds the whole line, as the line shows it.
     description = TrimBlanks(line.before);
-    support::AppendItem(description, " ", AfterCategoryWord(line.after));
+    const std::string_view after = AfterCategoryWord(line.after);
+    if (!description.empty() && !after.empty()) description += ' ';
+    description += after;
   } else if (line.hasWord) {
     description = TrimBlanks(line.before + line.wordText + line.after);
   } else {

@@ -10,7 +10,6 @@
 
 #include "platform/errors.h"
 #include "support/io_error.h"
-#include "support/output.h"
 #include "texts/texts.h"
 
 namespace kavelin::support {

@@ -13,18 +13,14 @@ namespace kavelin::support {
 namespace {
 
 std::string* captureSink = nullptr;
-// The text of the line now being written, also kept here (see CaptureLine).
-std::string* lineSink = nullptr;
 // Under --json standard output carries only records.
 bool textSilent = false;
 std::string* errorSink = nullptr;
 // Error lines that wait for the end of the line on standard output.
 std::vector<std::string> waitingErrors;
-thread_local TextSink* redirected = nullptr;
 
 void Emit(std::string_view bytes) {
   if (IoErrorPending()) return;
-  if (lineSink != nullptr) lineSink->append(bytes);
   if (textSilent) return;
   if (captureSink != nullptr) {
     captureSink->append(bytes);
@@ -35,7 +31,6 @@ void Emit(std::string_view bytes) {
 
 void EmitLineEnd() {
   if (IoErrorPending()) return;
-  lineSink = nullptr;
   if (textSilent) return;
   if (captureSink != nullptr) {
     captureSink->append("\r\n");
@@ -46,13 +41,9 @@ void EmitLineEnd() {
 
 }  // namespace
 
-void Write(std::string_view text) {
-  if (redirected != nullptr) return redirected->SinkText(text);
-  Emit(text);
-}
+void Write(std::string_view text) { Emit(text); }
 
 void WriteWidth(std::string_view text, int width) {
-  if (redirected != nullptr) return redirected->SinkWidth(text, width);
   std::size_t shown = ShownLength(text);
   if (width > 0 && shown < static_cast<std::size_t>(width)) {
     Emit(std::string(static_cast<std::size_t>(width) - shown, ' '));
@@ -60,10 +51,9 @@ void WriteWidth(std::string_view text, int width) {
   Emit(text);
 }
 
-void WriteInt(std::int64_t value, int width) { Write(PadLeft(IntText(value), width)); }
+void WriteInt(std::int64_t value, int width) { Emit(PadLeft(IntText(value), width)); }
 
 void WriteLine(std::string_view text) {
-  if (redirected != nullptr) return redirected->SinkLine(text);
   Emit(text);
   EmitLineEnd();
   TellWaitingErrors();
@@ -92,18 +82,11 @@ void WriteErrorLine(std::string_view message) {
   }
 }
 
-void WriteErrorLineAtLineEnd(std::string_view message) {
-  if (redirected != nullptr) return redirected->SinkErrorAtLineEnd(message);
-  waitingErrors.emplace_back(message);
-}
-
-void RedirectText(TextSink* sink) { redirected = sink; }
+void WriteErrorLineAtLineEnd(std::string_view message) { waitingErrors.emplace_back(message); }
 
 void SetTextSilent(bool silent) { textSilent = silent; }
 
 bool TextSilent() { return textSilent; }
-
-void CaptureLine(std::string* sink) { lineSink = sink; }
 
 void WriteRecordLine(std::string_view line) {
   if (captureSink != nullptr) {
@@ -121,7 +104,6 @@ void CaptureErrors(std::string* sink) { errorSink = sink; }
 
 void ResetOutput() {
   captureSink = nullptr;
-  lineSink = nullptr;
   textSilent = false;
   errorSink = nullptr;
   waitingErrors.clear();

@@ -33,10 +33,6 @@ void TellWaitingErrors();
 void SetTextSilent(bool silent);
 bool TextSilent();
 
-// Keeps a copy of what is written from now up to the end of the current
-// line in sink (also while the text is silent); nullptr stops it early.
-void CaptureLine(std::string* sink);
-
 // One whole line of its own (a record of --json): written while the text is
 // silent, and also while an I/O error is pending.
 void WriteRecordLine(std::string_view line);
@@ -46,20 +42,6 @@ void WriteRecordLine(std::string_view line);
 // each message is kept with a line feed.
 void CaptureOutput(std::string* sink);
 void CaptureErrors(std::string* sink);
-
-// Where the pieces written by an examination go instead of standard output
-// while it runs (nullptr: standard output again). For this thread only.
-class TextSink {
- public:
-  virtual void SinkText(std::string_view text) = 0;
-  virtual void SinkWidth(std::string_view text, int width) = 0;
-  virtual void SinkLine(std::string_view text) = 0;
-  virtual void SinkErrorAtLineEnd(std::string_view message) = 0;
-
- protected:
-  ~TextSink() = default;
-};
-void RedirectText(TextSink* sink);
 
 // Back to the state a run starts in: no sinks, not silent, no error line
 // waiting. For code that runs many runs in one process (the unit tests).

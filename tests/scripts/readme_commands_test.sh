@@ -143,13 +143,13 @@ case "$case_name" in
     grep -q '^kavelin -s -a samples$' "$work/out" || fail "the demo did not run both editions"
     grep -q '^kavelin-en -s -g samples$' "$work/out" || fail "the demo did not run both editions"
     run_command .ci/run
-    expect_tests_ran 2
+    expect_tests_ran 3
     : > "$STUB_LOG"
     fresh_copy
     run_command .ci/run
     run_command scripts/demo
     run_command .ci/run
-    expect_tests_ran 4
+    expect_tests_ran 6
     # Neither command configures a directory the other builds in.
     demo_dirs=$(sed -n '/^run scripts\/demo/,/^run /s/^configure \([^ ]*\).*/\1/p' "$STUB_LOG" | sort -u)
     test_dirs=$(sed -n '/^run .ci\/run/,/^run scripts/s/^configure \([^ ]*\).*/\1/p' "$STUB_LOG" | sort -u)

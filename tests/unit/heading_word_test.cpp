@@ -4,6 +4,8 @@
 // the same bytes as ever, and a word later on the line stays text.
 #include <gtest/gtest.h>
 
+#include "print/category_word.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -103,7 +105,7 @@ TEST_P(HeadingWord, IsThePieceOfItsCategory) {
   ASSERT_FALSE(pieces.empty());
   EXPECT_EQ(pieces.front().kind, model::Piece::Kind::Word);
   EXPECT_EQ(pieces.front().category, c.category);
-  EXPECT_EQ(pieces.front().text, c.word);
+  EXPECT_EQ(print::WordPieceText(pieces.front()), c.word);
   EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
                           [](const model::Piece& p) { return p.kind == model::Piece::Kind::Word; }),
             1);

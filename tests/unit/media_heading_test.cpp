@@ -3,6 +3,8 @@
 // takes the category from, and the line stays as it always was.
 #include <gtest/gtest.h>
 
+#include "print/category_word.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -130,7 +132,7 @@ TEST_F(MediaHeading, FirstWordIsTheCategoryPiece) {
     ASSERT_FALSE(pieces.empty());
     EXPECT_EQ(pieces.front().kind, model::Piece::Kind::Word);
     EXPECT_EQ(pieces.front().category, c.category);
-    EXPECT_EQ(pieces.front().text, c.word);
+    EXPECT_EQ(print::WordPieceText(pieces.front()), c.word);
     EXPECT_EQ(Shown(), c.shown);
     Close();
   }

@@ -4,6 +4,8 @@
 // under -a.
 #include <gtest/gtest.h>
 
+#include "print/category_word.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +135,9 @@ TEST_F(ProgramReport, CategoryWordIsAPieceOfItsOwn) {
     EXPECT_EQ(pieces.front().kind, Piece::Kind::Word);
     EXPECT_EQ(pieces.front().category, c.category);
     // The word stays the word the line always showed.
-    EXPECT_EQ(c.shown.substr(0, pieces.front().text.size()), pieces.front().text);
+    const std::string word = print::WordPieceText(pieces.front());
+    EXPECT_FALSE(word.empty());
+    EXPECT_EQ(c.shown.substr(0, word.size()), word);
   }
 }
 

@@ -18,27 +18,16 @@ class ReaderContext : public CapturedOutput {
     CapturedOutput::SetUp();
     NewContext();
   }
-  void TearDown() override {
-    RedirectText(nullptr);
-    CapturedOutput::TearDown();
-  }
-
   // A fresh context (a fresh report) over the fixture's options.
-  void NewContext() {
-    RedirectText(nullptr);
-    info = std::make_unique<model::FileContext>(options);
-    RedirectText(info->Sink());
-  }
+  void NewContext() { info = std::make_unique<model::FileContext>(options); }
 
   // The pieces of the report as the line shows them (without the result
   // fields), with what was written to standard output before.
   std::string Shown() {
-    RedirectText(nullptr);
     std::string shown = captured;
     CaptureOutput(&shown);
     print::WritePieces(info->report, {});
     CaptureOutput(&captured);
-    RedirectText(info->Sink());
     return shown;
   }
 
