@@ -6,10 +6,8 @@
 #include "notice/tidy_text.h"
 #include "print/category_word.h"
 #include "platform/console.h"
-#include "support/cp850.h"
 #include "support/output.h"
 #include "support/text.h"
-#include "texts/texts.h"
 
 namespace kavelin::print {
 
@@ -19,53 +17,6 @@ using model::Category;
 using model::Piece;
 
 bool recordsOn = false;
-
-struct CategoryWord {
-  std::string_view word;
-  Category category;
-};
-
-// A format reader that writes its category word as plain text writes one
-// of these at the start of its line: the edition's words, and the German
-// ones that some reports keep in both editions.
-std::vector<CategoryWord> InlineCategoryWords() {
-  return {
-      {texts::CatProgramWord, Category::Program},   {texts::CatDevelopmentWord, Category::Development},
-      {texts::CatSoundWord, Category::Sound},       {texts::CatGraphicsWord, Category::Graphics},
-      {texts::CatDataWord, Category::Data},         {texts::CatVideoWord, Category::Video},
-      {texts::CatFontWord, Category::Font},         {texts::CatHelpWord, Category::Help},
-      {texts::HelpWord, Category::Help},            {texts::CatArchiveWord, Category::Archive},
-      {texts::CatBinaryWord, Category::Binary},     {" Prog.", Category::Program},
-      {" Progr.", Category::Development},           {CP850(" Geräusch"), Category::Sound},
-      {" Grafik", Category::Graphics},              {" Daten", Category::Data},
-      {" Filmchen", Category::Video},               {" Zeichensatz", Category::Font},
-      {" Hilfe", Category::Help},                   {" Archiv", Category::Archive},
-      {CP850(" Binär"), Category::Binary},          {" Text -", Category::Text},
-      // A database names itself where other lines show " Daten".
-      {texts::DbaseDatabase, Category::Data},       {" Datenbank", Category::Data},
-  };
-}
-
-bool IsLetter(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte >= 0x80;
-}
-
-// The longest category word at the start of the report, ending where a word
-// ends; its length, 0 when there is none.
-std::size_t LeadingCategoryWord(std::string_view report, Category& category) {
-  std::size_t best = 0;
-  for (const CategoryWord& candidate : InlineCategoryWords()) {
-    std::string_view word = candidate.word;
-    if (word.size() <= best || report.substr(0, word.size()) != word) continue;
-    if (report.size() > word.size() && IsLetter(report[word.size()]) && IsLetter(word.back())) {
-      continue;
-    }
-    best = word.size();
-    category = candidate.category;
-  }
-  return best;
-}
 
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -215,15 +166,7 @@ std::string FileLine(const FileRecord& file, const model::Report& report,
   } else if (line.hasWord) {
     description = TrimBlanks(line.before + line.wordText + line.after);
   } else {
-    // A reader that wrote its word as plain text.
-    Category inlineCategory = Category::None;
-    const std::size_t word = LeadingCategoryWord(line.before, inlineCategory);
-    if (category == Category::None && word > 0) {
-      category = inlineCategory;
-      description = AfterCategoryWord(std::string_view(line.before).substr(word));
-    } else {
-      description = TrimBlanks(line.before);
-    }
+    description = TrimBlanks(line.before);
   }
   if (!report.description.empty()) {
     support::AppendItem(description, " ", notice::TidyText(report.description, notice::kMaxTidyLength));
