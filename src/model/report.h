@@ -101,4 +101,22 @@ struct Report {
   bool failed = false;  // an error was shown for it: the run ends with exit code 2
 };
 
+// What the run has counted, for its summary and its last record: the
+// walk's own counts and the totals of every report added up.
+struct RunCounters {
+  std::int64_t dirsScanned = 0;
+  std::int64_t filesConsidered = 0;
+  std::int64_t bytesConsidered = 0;
+  std::int64_t dirsExamined = 0;
+  std::int64_t filesExamined = 0;
+  std::int64_t bytesExamined = 0;
+  std::int64_t unknownFiles = 0;
+  double playTime = 0.0;  // seconds of sound and animation
+  std::int64_t archiveCount = 0;
+  std::int64_t singleFileArchives = 0;
+  std::int64_t archiveMembers = 0;
+  std::int64_t archivePackedBytes = 0;
+  std::int64_t archiveUnpackedBytes = 0;
+};
+
 }  // namespace kavelin::model

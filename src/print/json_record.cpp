@@ -210,7 +210,7 @@ void WriteFileRecord(const FileRecord& file, const model::Report& report,
   if (recordsOn) support::WriteRecordLine(FileLine(file, report, options));
 }
 
-void JsonTotals(const run::RunCounters& counters, int exitCode, bool aborted) {
+void JsonTotals(const model::RunCounters& counters, int exitCode, bool aborted) {
   if (!recordsOn) return;
   ObjectWriter object;
   object.String("type", "totals");

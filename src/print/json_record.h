@@ -22,7 +22,6 @@
 
 #include "model/options.h"
 #include "model/report.h"
-#include "run/run_state.h"
 
 namespace kavelin::print {
 
@@ -42,7 +41,7 @@ void WriteFileRecord(const FileRecord& file, const model::Report& report,
                      const model::Options& options);
 
 // The last record: the run's totals and its exit code.
-void JsonTotals(const run::RunCounters& counters, int exitCode, bool aborted);
+void JsonTotals(const model::RunCounters& counters, int exitCode, bool aborted);
 
 // The bytes as a JSON string, quotes included (exposed for tests).
 std::string JsonString(std::string_view bytes);

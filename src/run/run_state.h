@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/options.h"
+#include "model/report.h"
 #include "support/text.h"
 
 namespace kavelin::run {
@@ -18,21 +19,7 @@ using support::Text;
 using RunOptions = model::Options;
 extern RunOptions runOptions;
 
-struct RunCounters {
-  std::int64_t dirsScanned = 0;
-  std::int64_t filesConsidered = 0;
-  std::int64_t bytesConsidered = 0;
-  std::int64_t dirsExamined = 0;
-  std::int64_t filesExamined = 0;
-  std::int64_t bytesExamined = 0;
-  std::int64_t unknownFiles = 0;
-  double playTime = 0.0;  // seconds of sound and animation
-  std::int64_t archiveCount = 0;
-  std::int64_t singleFileArchives = 0;
-  std::int64_t archiveMembers = 0;
-  std::int64_t archivePackedBytes = 0;
-  std::int64_t archiveUnpackedBytes = 0;
-};
+using RunCounters = model::RunCounters;
 
 extern RunCounters counters;
 
