@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/keyboard.h"
+#include "app/examiners.h"
 #include "app/options.h"
 #include "app/statistics.h"
 #include "app/walk.h"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   // Standard input that holds names is no keyboard.
   if (!form.namesFromInput) platform::KeyboardStart();
   run::InstallPollHook(app::PollAbortKey);
+  if (form.jobsWrong) app::WrongOption("-j", "-j and --jobs need a count of threads, 1 or more");
+  // One thread unless -j asks for more, until the gain is measured on a
+  // quiet machine (DefaultJobs tells the cores).
+  app::StartExaminers(form.jobs > 0 ? form.jobs : 1);
   support::WriteLine();
 
   // Every argument is read; "--" ends the options, so that a file named
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
       optionsEnded = true;
     } else if (!optionsEnded && app::FilesFromOption(argc, argv, i, listName)) {
       app::ExamineNameList(group, listName, form.nullSeparated);
+    } else if (int jobs = 0; !optionsEnded && app::JobsOption(argc, argv, i, jobs)) {
+      continue;  // taken for the whole run
     } else if (!optionsEnded && !argument.empty() && argument[0] == '-') {
       app::ExamineGroup(group);
       if (app::ApplyLongOption(argument)) continue;

@@ -55,11 +55,38 @@ void WrongOption(std::string_view typed) {
   WrongOption(typed, why);
 }
 
+bool JobsOption(int argc, const char* const* argv, int& i, int& jobs) {
+  std::string_view argument = argv[i];
+  std::string_view count;
+  if (argument == "-j" || argument == "--jobs") {
+    if (i + 1 < argc) count = argv[++i];
+  } else if (argument.starts_with("--jobs=")) {
+    count = argument.substr(7);
+  } else if (argument.size() > 2 && argument.starts_with("-j") && argument[2] >= '0' &&
+             argument[2] <= '9') {
+    count = argument.substr(2);
+  } else {
+    return false;
+  }
+  std::int64_t value = 0;
+  const bool digits = !count.empty() && count.size() <= 4 &&
+                      count.find_first_not_of("0123456789") == std::string_view::npos;
+  if (digits) support::ParseAmount(count, value);
+  jobs = digits && value >= 1 ? static_cast<int>(value) : 0;
+  return true;
+}
+
 RunForm ScanRunForm(int argc, const char* const* argv) {
   RunForm form;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--") break;
+    int jobs = 0;
+    if (JobsOption(argc, argv, i, jobs)) {
+      form.jobs = jobs;
+      form.jobsWrong = jobs == 0;
+      continue;
+    }
     if (argument == "--cp850") form.encoding = RunForm::Encoding::kCp850;
     if (argument == "--utf8") form.encoding = RunForm::Encoding::kUtf8;
     if (argument == "--json") form.json = true;
@@ -369,6 +396,8 @@ void WarnIneffectiveOptions(int argc, const char* const* argv) {
     } else if (!optionsEnded && FilesFromOption(argc, argv, i, listName)) {
       filesFrom = true;
       lastFile = i;
+    } else if (int jobs = 0; !optionsEnded && JobsOption(argc, argv, i, jobs)) {
+      continue;
     } else if (optionsEnded || argument.empty() || argument[0] != '-') {
       lastFile = i;
     }
@@ -384,6 +413,7 @@ void WarnIneffectiveOptions(int argc, const char* const* argv) {
     std::string_view argument = argv[i];
     if (argument == "--") break;
     if (FilesFromOption(argc, argv, i, listName)) continue;
+    if (int jobs = 0; JobsOption(argc, argv, i, jobs)) continue;
     if (argument.empty() || argument[0] != '-') {
       needing.FileExamined(options);
       continue;

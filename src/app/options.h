@@ -32,6 +32,8 @@ struct RunForm {
   bool help = false;            // --help
   bool version = false;         // --version
   bool namesFromInput = false;  // --files-from -: standard input holds names
+  int jobs = 0;                 // -j N, --jobs N: threads that examine (0: the default)
+  bool jobsWrong = false;       // a -j or --jobs without a count of 1 or more
 };
 
 RunForm ScanRunForm(int argc, const char* const* argv);
@@ -39,6 +41,10 @@ RunForm ScanRunForm(int argc, const char* const* argv);
 // "--files-from FILE" or "--files-from=FILE" at argv[i]: true, with the
 // file's name, and i moved past the name. A missing name is a wrong option.
 bool FilesFromOption(int argc, const char* const* argv, int& i, std::string& listName);
+
+// "-j N", "-jN", "--jobs N" or "--jobs=N" at argv[i]: true, with the count
+// (0 when it is no count of 1 or more), and i moved past a separate count.
+bool JobsOption(int argc, const char* const* argv, int& i, int& jobs);
 
 // Sets every option to its start value.
 void ResetRunOptions();

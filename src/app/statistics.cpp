@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "app/examiners.h"
 #include "app/options.h"
 #include "app/walk.h"
 #include "unpack/extract.h"
@@ -143,6 +144,8 @@ void InstallRunSummary() {
 }
 
 void EndRun(int exitCode) {
+  // What the examiners took is done first; nothing of theirs is shown.
+  StopExaminers();
   static bool ending = false;
   if (!ending) {
     ending = true;

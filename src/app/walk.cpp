@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/examiners.h"
 #include "app/keyboard.h"
 #include "app/options.h"
 #include "app/statistics.h"
@@ -530,12 +532,13 @@ void AddTotals(const model::Report& report) {
   if (report.failed) run::errorReported = true;
 }
 
-// One file of the current directory: examined, its line shown, the
-// unpacking its report asks for done where the line shows it, its record
-// written.
-void ExamineAndShow(const Text& dir, std::string_view name, std::string_view ext,
-                    const model::DirEntry& entry) {
-  model::Report report = ident::Examine(entry, dir, runOptions);
+// One file of the directory: its line shown, the unpacking its report
+// asks for done where the line shows it, its record written, its totals
+// added to the run's.
+void ShowReport(const Text& dir, std::string_view name, std::string_view ext,
+                PendingReport& pending) {
+  const model::DirEntry& entry = pending.Entry();
+  model::Report report = pending.Take();
   AddTotals(report);
   print::WriteNameColumn(name, ext, entry.size, runOptions);
   print::WriteReport(report, runOptions, [&](model::Report& unpacked) {
@@ -578,37 +581,25 @@ void ScanListed(const FileSelection& selection, std::string_view prefix,
   }
   trace.listed = true;
   const bool excludeFiles = !runOptions.excludeFileText.empty();
-  while (list.status == platform::kFound) {
-    PollAbortKey();
-    trace.matched = true;
-    DirListEntry& entry = list.current;
-    if (excludeFiles && Contains(support::UpperText(entry.name), runOptions.excludeFileText)) {
-      platform::CloseListedFile(entry.fd);
-      entry.fd = -1;
-    } else {
-      if (!headerShown) {
-        bool summed = true;
-        if (!runOptions.showPath) {
-          support::WriteLine();
-          Write("*** ");
-          if (!prefix.empty()) {
-            Write(prefix);
-            Write(" ");
-          }
-          Write(path);
-          Write(" ***");
-          summed = WriteDirectorySummary(counts);
-        }
-        // Without the header (-p) the files are found all the same.
-        if (summed && counting.First(kCountedFound)) CountFound(counts);
-        headerShown = true;
-        if (counting.First(kCountedExamined)) ++counters.dirsExamined;
-      }
-      ++counters.filesExamined;
-      counters.bytesExamined += entry.size;
-      if (runOptions.showPath) {
-        support::WriteWidth(path, kPathWidth);
-        Write("/");
+  // The files go to the examiners ahead of the line being shown, as many as
+  // the window holds; their lines come in walk order.
+  struct InFlight {
+    PendingReport report;
+    Text fileName;
+    Text ext;
+    std::int64_t size;
+  };
+  std::deque<InFlight> inFlight;
+  const std::size_t window = static_cast<std::size_t>(ExaminationWindow());
+  auto handOver = [&] {
+    while (list.status == platform::kFound && inFlight.size() < window) {
+      DirListEntry& entry = list.current;
+      if (excludeFiles && Contains(support::UpperText(entry.name), runOptions.excludeFileText)) {
+        platform::CloseListedFile(entry.fd);
+        entry.fd = -1;
+        trace.matched = true;
+        DirListNext(list);
+        continue;
       }
       ReadHeadsAhead(list);
       model::DirEntry dirEntry;
@@ -628,11 +619,44 @@ void ScanListed(const FileSelection& selection, std::string_view prefix,
       dirEntry.regularFile = !entry.viaLink && entry.size > 0;
       // The name without its extension; the extension was split off when
       // the entry was listed.
-      const std::string_view fileName =
-          std::string_view(entry.name).substr(0, entry.name.size() - entry.extLength);
-      ExamineAndShow(dir, fileName, ExtensionOf(entry), dirEntry);
+      Text fileName = entry.name.substr(0, entry.name.size() - entry.extLength);
+      Text ext(ExtensionOf(entry));
+      const std::int64_t size = entry.size;
+      inFlight.push_back(InFlight{PendingReport(std::move(dirEntry), dir, runOptions),
+                                  std::move(fileName), std::move(ext), size});
+      DirListNext(list);
     }
-    DirListNext(list);
+  };
+  for (handOver(); !inFlight.empty(); handOver()) {
+    PollAbortKey();
+    trace.matched = true;
+    InFlight file = std::move(inFlight.front());
+    inFlight.pop_front();
+    if (!headerShown) {
+      bool summed = true;
+      if (!runOptions.showPath) {
+        support::WriteLine();
+        Write("*** ");
+        if (!prefix.empty()) {
+          Write(prefix);
+          Write(" ");
+        }
+        Write(path);
+        Write(" ***");
+        summed = WriteDirectorySummary(counts);
+      }
+      // Without the header (-p) the files are found all the same.
+      if (summed && counting.First(kCountedFound)) CountFound(counts);
+      headerShown = true;
+      if (counting.First(kCountedExamined)) ++counters.dirsExamined;
+    }
+    ++counters.filesExamined;
+    counters.bytesExamined += file.size;
+    if (runOptions.showPath) {
+      support::WriteWidth(path, kPathWidth);
+      Write("/");
+    }
+    ShowReport(dir, file.fileName, file.ext, file.report);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <sys/auxv.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -378,6 +379,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   if (pidFd >= 0) close(pidFd);
   closeAll();
   return run;
+}
+
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  return cores < 1 ? 1 : cores;
 }
 
 }  // namespace kavelin::platform

@@ -85,4 +85,7 @@ void EndRunningProgram() noexcept;
 // The same, waiting until it has ended: for the end of the run.
 void StopRunningProgram();
 
+// How many cores the process may run on (at least 1).
+int UsableCores();
+
 }  // namespace kavelin::platform
