@@ -289,6 +289,9 @@ int ReadFile(FileHandle& file, void* buffer, std::size_t count, std::size_t& don
   // The window serves a read that lies wholly inside it, or one that starts
   // inside it (or just behind it) when the file ended at its end.
   const std::int64_t windowEnd = file.windowStart + static_cast<std::int64_t>(file.windowLength);
+  // A read at or past the end the window saw gets nothing, at once, and the
+  // window stays (readers look past the end of small files often).
+  if (file.readAhead && file.windowAtEnd && file.position >= windowEnd) return 0;
   const bool covered =
       file.readAhead && file.position >= file.windowStart && file.position <= windowEnd &&
       (file.windowAtEnd ||
