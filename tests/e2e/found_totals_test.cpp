@@ -199,6 +199,58 @@ TEST(FoundTotals, AListFromFindCountsEachDirectoryOnce) {
   }
 }
 
+// A list whose names come back to a directory after the files of a
+// directory beside it (not below it), as find writes when it meets the
+// directories in that order: each directory is found once, with -s too,
+// where every group of names walks its directory's subtree again.
+TEST(FoundTotals, AListThatComesBackToADirectoryCountsItOnce) {
+  TempTree tree;
+  tree.Write("top/p.gif", Gif(13));
+  tree.Write("top/q.gif", Gif(20));
+  tree.Write("top/sub/r.gif", Gif(113));
+  tree.Write("top/sub/s.gif", Gif(13));
+  tree.Write("other/o.gif", Gif(20));
+  TempTree lists;
+  const std::string names =
+      lists.Write("names", "top/q.gif\ntop/sub/r.gif\nother/o.gif\ntop/p.gif\ntop/sub/s.gif\n").string();
+  const std::string top = Header(Canonical(tree.root / "top"), "2 Dateien - 33 Byte - 1 Subdirs.");
+  const std::string sub = Header(Canonical(tree.root / "top/sub"), "2 Dateien - 126 Byte");
+  const std::string other = Header(Canonical(tree.root / "other"), "1 Datei - 20 Byte");
+  // The names of each group are found in its own directory alone: the
+  // walk of -s finds no other file of these names below it.
+  const std::string german = top + GifLine("q") + sub + GifLine("r") + other + GifLine("o") + top +
+                             GifLine("p") + sub + GifLine("s") +
+                             Totals("5 Dateien mit 179 Bytes in 3 Verzeichnisse",
+                                    "5 Dateien mit 179 Bytes in 3 Verzeichnissen");
+  const std::vector<std::vector<std::string>> optionSets = {{}, {"-s"}};
+  for (const std::vector<std::string>& options : optionSets) {
+    SCOPED_TRACE(options.empty() ? "no options" : options.front());
+    for (const char* program : kEditions) {
+      SCOPED_TRACE(program);
+      Launch fromInput;
+      fromInput.stdinPath = names;
+      std::vector<std::string> args = options;
+      args.insert(args.end(), {"--files-from", "-"});
+      RunResult result = RunProgram(program, args, tree.root, fromInput);
+      EXPECT_EQ(result.out, InEdition(program, german));
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exitCode, 0);
+
+      args.push_back("--json");
+      RunResult json = RunProgram(program, args, tree.root, fromInput);
+      EXPECT_EQ(json.exitCode, 0);
+      ASSERT_TRUE(json.out.ends_with("\n"));
+      const std::size_t last = json.out.rfind('\n', json.out.size() - 2) + 1;
+      EXPECT_EQ(json.out.substr(last),
+                "{\"type\":\"totals\",\"files_found\":5,\"bytes_found\":179,\"directories_found\":3,"
+                "\"files_examined\":5,\"bytes_examined\":179,\"directories_examined\":3,"
+                "\"unknown_files\":0,\"play_time\":0.00,\"archives\":0,\"archive_members\":0,"
+                "\"archive_packed_bytes\":0,\"archive_unpacked_bytes\":0,\"single_member_archives\":0,"
+                "\"aborted\":false,\"exit_code\":0}\n");
+    }
+  }
+}
+
 // The output of -s as -p shows it: no empty line and header in front of a
 // directory's files, the directory right-aligned in 40 columns and "/" in
 // front of each of their lines instead; the summary as it is.
