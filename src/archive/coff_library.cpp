@@ -12,18 +12,19 @@
 //           58   2  "`" 0A
 //           60      data, padded with 0A to an even length
 //
-// The name field, as `ar tv` reads it:
+// The name field, as `ar tv` reads it; the first four are the linker's
+// tables, not members:
 //   "/"             the symbol index (Microsoft's libraries hold two)
 //   "/SYM64/"       the symbol index with 64-bit offsets
 //   "/<ECSYMBOLS>/" the symbol index of ARM64EC code
 //   "//"            the table of long names: each ends with "/" 0A (GNU) or
 //                   with a zero byte (Microsoft)
-//                   (these four are the linker's tables, not members)
 //   "/123"          a long name, at offset 123 of that table
 //   "#1/28"         a long name of 28 bytes at the start of the data; the
 //                   member's own data follows it (BSD, Apple)
 //   "name.o/"       a short name, ended by "/" (GNU, Microsoft) ...
-//   "name.o"        ... or by the blanks (BSD, Debian packages)
+//   "name.o"        ... or by the blanks (BSD, Debian packages); BSD's
+//                   symbol index "__.SYMDEF" is listed, as `ar tv` does
 //
 // A Debian package is an ar archive whose first member is "debian-binary",
 // holding the format version ("2.0" and a line end); then control.tar and

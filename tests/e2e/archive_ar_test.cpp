@@ -67,9 +67,11 @@ const std::string kDebian = " Archiv - Debian-Paket (DEB) Vers.2.0 -";
 
 std::vector<ListerCase> ArCases() {
   using namespace std::string_view_literals;
-  // Microsoft's LIB.EXE: two symbol indexes, long names ended by a zero byte.
+  // Microsoft's LIB.EXE: two symbol indexes (and a third for ARM64EC code),
+  // long names ended by a zero byte.
   const std::string microsoft =
       kArch + ArMember("/", std::string(12, 's')) + ArMember("/", std::string(20, 's')) +
+      ArMember("/<ECSYMBOLS>/", std::string(8, 'e')) +
       ArMember("//", "first-long-name.obj\0second-long-name.obj\0"sv) +
       ArMember("/0", std::string(7, 'o')) + ArMember("/20", "ab") + ArMember("short.obj/", "xyz");
   const std::string deb = Fixture("kavelin-demo-xz.deb");
