@@ -307,6 +307,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x00\x0D"sv)) {
     return SetResultQuoted(info, Category::Data, "SimCity Classic", ReadZStringAt(file, 2));
   }
+  if (Starts(h, "!<arch>\ndebian-binary"sv) && archive::ListDebianPackage(info)) return;
   if (Starts(h, "!<arch>")) return archive::ListCoffLibrary(info, 8);
   if (Starts(h, "#!/bin/sh")) return SetResult(info, Category::Program, "Bourne-Shell-script");
   if (Starts(h, "#!/bin/csh")) return SetResult(info, Category::Program, "C-Shell-script");

@@ -201,10 +201,11 @@ std::vector<LineCase> ResultLineCases() {
        " Archiv - MS-Cabinet  2 Dateien   2.8%  Größe: 86 / 3,025"},
       {"Szdd", Fixture("mscompress-setup.inf_"),
        " Archiv - MS Expand(sz)   1 Datei    14.5%  Größe: 434 / 3,000"},
+      // The symbol index and the long-name table are no members.
       {"CoffLibraryWithSymbolIndex", Fixture("ar-objects.a"),
-       " Archiv -  Progr.Library (COFF) -  3 Dateien 100.0%  Größe: 2,260 / 2,260"},
+       " Archiv -  Progr.Library (COFF) -  2 Dateien 100.0%  Größe: 2,224 / 2,224"},
       {"CoffLibraryWithLongNames", Fixture("ar-longnames.a"),
-       " Archiv -  Progr.Library (COFF) -  4 Dateien 100.0%  Größe: 94 / 94"},
+       " Archiv -  Progr.Library (COFF) -  3 Dateien 100.0%  Größe: 70 / 70"},
       // 25, 1024, 0, a directory and 6 bytes: 2, 3, 1, 1 and 2 blocks.
       {"TarUstar", Fixture("tar-ustar.tar"),
        " Archiv - TAr -  5 Dateien 436.8%  Größe: 4,608 / 1,055"},
@@ -454,24 +455,24 @@ std::vector<ListingCase> ListingCases() {
       {"InstallShield3Filtered", InstallShield3({"INSTALL.EXE", "DATA.Z"}), {"-a.z"},
        "a       .bin Archiv - InstallShield (Ver.3?) - \r\n"
        "            1 /             1   100.0%   DATA.Z\r\n" + kTotalsRule + "\r\n"},
-      // The symbol index "/" is a member like the others; names stay as stored.
+      // Names as `ar tv` shows them: the symbol index "/" is no member, the
+      // "/" that ends a name and the blanks behind it go.
       {"CoffLibrary", Fixture("ar-objects.a"), {"-a"},
        "a       .bin Archiv -  Progr.Library (COFF) -\r\n"
-       "           36 /            36   100.0%   /               \r\n"
-       "        1,112 /         1,112   100.0%   one.o/          \r\n"
-       "        1,112 /         1,112   100.0%   two.o/          \r\n" + rule +
-       "        2,260 /         2,260   100.0%     3 Dateien \r\n"},
-      // Odd sizes: the next header follows the pad byte.
+       "        1,112 /         1,112   100.0%   one.o\r\n"
+       "        1,112 /         1,112   100.0%   two.o\r\n" + rule +
+       "        2,224 /         2,224   100.0%     2 Dateien \r\n"},
+      // Odd sizes: the next header follows the pad byte. "/0" is the name
+      // at offset 0 of the long-name table "//", which is no member.
       {"CoffLibraryLongNames", Fixture("ar-longnames.a"), {"-a"},
        "a       .bin Archiv -  Progr.Library (COFF) -\r\n"
-       "           24 /            24   100.0%   //              \r\n"
-       "           44 /            44   100.0%   /0              \r\n"
-       "           25 /            25   100.0%   readme.txt/     \r\n"
-       "            1 /             1   100.0%   a.bin/          \r\n" + rule +
-       "           94 /            94   100.0%     4 Dateien \r\n"},
+       "           44 /            44   100.0%   a-long-member-name.txt\r\n"
+       "           25 /            25   100.0%   readme.txt\r\n"
+       "            1 /             1   100.0%   a.bin\r\n" + rule +
+       "           70 /            70   100.0%     3 Dateien \r\n"},
       {"CoffLibraryFiltered", Fixture("ar-objects.a"), {"-aTWO"},
        "a       .bin Archiv -  Progr.Library (COFF) -\r\n"
-       "        1,112 /         1,112   100.0%   two.o/          \r\n" + kTotalsRule + "\r\n"},
+       "        1,112 /         1,112   100.0%   two.o\r\n" + kTotalsRule + "\r\n"},
       // A member of exactly 1024 bytes takes three blocks; the zero blocks at
       // the end are not members.
       {"TarUstar", Fixture("tar-ustar.tar"), {"-a"},
@@ -544,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(Containers, ContainerListing, ::testing::ValuesIn(Listi
 
 std::vector<std::pair<std::string, std::string>> SeveralContainers() {
   return {
-      {"lib.a", Fixture("ar-longnames.a")},          // 4 members, 94 / 94
+      {"lib.a", Fixture("ar-longnames.a")},          // 3 members, 70 / 70
       {"pack.cab", Fixture("gcab-mszip.cab")},       // 2 members, 86 / 3,025
       {"setup.in_", Fixture("mscompress-setup.inf_")},  // 1 member, 434 / 3,000
       {"docs.tar", Fixture("tar-ustar.tar")},        // 5 members, 4,608 / 1,055
@@ -563,13 +564,13 @@ TEST(ContainerSummary, CountsEveryListedContainer) {
   BothOutputs run = RunBoth(SeveralContainers(), {"*.*"});
   EXPECT_EQ(run.german.exitCode, 0);
   EXPECT_EQ(SummaryTail(run.german.out, " 6 Archiv(e)"),
-            Cp850(" 6 Archiv(e) - 41.0% 16 Dateien, Größe: 5,406 / 13,174\r\n"
+            Cp850(" 6 Archiv(e) - 40.9% 15 Dateien, Größe: 5,382 / 13,150\r\n"
                   "    davon 2 Archiv(e) mit nur einer Datei.\r\n"
                   " Insgesamt also 14,673 Byte (wenn Archive expandiert)\r\n"
                   "\r\n"));
   EXPECT_EQ(run.english.exitCode, 0);
   EXPECT_EQ(SummaryTail(run.english.out, " 6 Archive(s)"),
-            " 6 Archive(s) - 41.0% 16 Files, Sizes: 5,406 / 13,174\r\n"
+            " 6 Archive(s) - 40.9% 15 Files, Sizes: 5,382 / 13,150\r\n"
             "      and 2 Archive(s) with only one File.\r\n"
             " Total size: 14,673 Bytes (with expanded archives)\r\n"
             "\r\n");
@@ -758,8 +759,8 @@ TEST(ContainerLargeMembers, TrueSizesBeyond2GiB) {
       "3,000,001,536 / 3,000,000,005   100.0%     2 Dateien \r\n";
   const std::string library =
       "b       .bin Archiv -  Progr.Library (COFF) -\r\n"
-      "3,000,000,000 / 3,000,000,000   100.0%   big.o/          \r\n"
-      "            2 /             2   100.0%   b.o/            \r\n" + rule +
+      "3,000,000,000 / 3,000,000,000   100.0%   big.o\r\n"
+      "            2 /             2   100.0%   b.o\r\n" + rule +
       "3,000,000,002 / 3,000,000,002   100.0%     2 Dateien \r\n";
   for (const char* program : {kGerman, kEnglish}) {
     RunResult run = RunProgram(program, {"-a", "*.bin"}, tree.root);
