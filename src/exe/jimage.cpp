@@ -3,8 +3,7 @@
 // of the machine that linked them, told by the magic:
 //
 //   +0   4  magic CAFEDADAh
-//   +4   2  minor version (0)
-//   +6   2  major version (1)
+//   +4   4  version: major (1) in the high 16 bits, minor (0) in the low
 //   +8   4  flags
 //   +12  4  number of resources
 //   +16  4  length of the lookup table
@@ -29,8 +28,7 @@ namespace {
 
 constexpr int kHeaderSize = 28;
 constexpr std::uint32_t kMagic = 0xCAFEDADA;
-constexpr int kMinor = 4;
-constexpr int kMajor = 6;
+constexpr int kVersion = 4;
 constexpr int kResources = 12;
 constexpr std::uint16_t kMajorVersion = 1;
 
@@ -43,15 +41,15 @@ bool AnalyseJimage(model::FileContext& info) {
   if (!support::ReadInside(file, size, 0, header.data(), header.size())) return false;
   const bool little = support::Le32(header.data()) == kMagic;
   if (!little && support::Be32(header.data()) != kMagic) return false;
-  auto value16 = [&](int at) { return little ? support::Le16(header.data() + at) : support::Be16(header.data() + at); };
   auto value32 = [&](int at) -> std::int64_t {
     return little ? support::Le32(header.data() + at) : support::Be32(header.data() + at);
   };
-  if (value16(kMajor) != kMajorVersion) return false;
+  const std::int64_t version = value32(kVersion);
+  if (version >> 16 != kMajorVersion) return false;
 
   info.WriteWord(model::Category::Development);
   info.Write(texts::TodayJimage);
-  info.Write(support::IntText(value16(kMajor)) + "." + support::IntText(value16(kMinor)));
+  info.Write(support::IntText(version >> 16) + "." + support::IntText(version & 0xFFFF));
   info.Write(", ");
   info.WriteInt(value32(kResources));
   info.Write(texts::TodayResources);
