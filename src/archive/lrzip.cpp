@@ -38,7 +38,8 @@ bool ListLrzip(model::FileContext& info) {
   if (!support::ReadInside(info.file, info.entry.size, 0, header.data(), header.size())) return false;
   if (header[kMajor] != 0 || header[kMinor] == 0 || header[kMinor] > kMaxMinor) return false;
   std::uint64_t unpacked = support::Le64(header.data() + kSize);
-  if (header[kEncrypted] != 0 || unpacked > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+  if (header[kEncrypted] != 0 ||
+      unpacked > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
     unpacked = 0;
   }
   support::Text kind(texts::KindLrzip);

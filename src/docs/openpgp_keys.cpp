@@ -107,7 +107,10 @@ std::string_view AlgorithmName(unsigned algorithm) {
   }
 }
 
-bool HasKeySize(unsigned algorithm) { return algorithm <= 3 || algorithm == 16 || algorithm == 17 || algorithm == 20; }
+// RSA, DSA and Elgamal keys begin with an MPI whose bit count is their size.
+bool HasKeySize(unsigned algorithm) {
+  return algorithm <= 3 || algorithm == 16 || algorithm == 17 || algorithm == 20;
+}
 
 }  // namespace
 

@@ -52,11 +52,14 @@ bool AnalyseJavaSharedArchive(model::FileContext& info) {
   const int got = support::ReadAt(file, 0, bytes.data(), kIdentSearch);
   support::TakeIoError(file);
   std::string_view release;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(got > 0 ? got : 0));
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                              static_cast<std::size_t>(got > 0 ? got : 0));
   if (const std::size_t mark = text.find(kIdentMark); mark != std::string_view::npos) {
     const std::size_t begin = mark + kIdentMark.size();
     const std::size_t end = text.find(')', begin);
-    if (end != std::string_view::npos && end - begin <= kMaxRelease) release = text.substr(begin, end - begin);
+    if (end != std::string_view::npos && end - begin <= kMaxRelease) {
+      release = text.substr(begin, end - begin);
+    }
   }
 
   info.WriteWord(model::Category::Development);

@@ -29,7 +29,9 @@ constexpr std::int64_t kMaxSide = 1 << 20;
 constexpr std::int64_t kMaxValue = 65535;
 constexpr int kMaxDigits = 8;
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Reads a decimal number after white space and comments; false when there
 // is none within the bytes read.
@@ -69,7 +71,8 @@ bool AnalysePnm(model::FileContext& info) {
   std::int64_t largest = 1;
   if (!ReadNumber(bytes.data(), got, at, width) || !ReadNumber(bytes.data(), got, at, height)) return false;
   if (kind != '4' && !ReadNumber(bytes.data(), got, at, largest)) return false;
-  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || largest < 1 || largest > kMaxValue) {
+  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || largest < 1 ||
+      largest > kMaxValue) {
     return false;
   }
   const std::int64_t dataStart = at + 1;
