@@ -17,4 +17,10 @@ void ListCompressedStream(model::FileContext& info, std::int64_t unpacked,
   info.RequestUnpack(configKey);
 }
 
+void ListOpaqueStream(model::FileContext& info, std::string_view name, std::int64_t unpacked) {
+  const std::int64_t packed = info.entry.size;
+  if (info.options.listMembers) MemberLine(info, name, packed, unpacked);
+  ArchiveTotals(info, 1, packed, unpacked);
+}
+
 }  // namespace kavelin::archive

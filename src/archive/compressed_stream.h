@@ -17,4 +17,9 @@ namespace kavelin::archive {
 void ListCompressedStream(model::FileContext& info, std::int64_t unpacked,
                           std::string_view configKey);
 
+// A stream that is not looked into (lzop, lrzip, lzma): one member, named
+// as the stream stores it (or without a name), packed the whole file,
+// unpacked as its header or blocks say (0 when they do not say).
+void ListOpaqueStream(model::FileContext& info, std::string_view name, std::int64_t unpacked);
+
 }  // namespace kavelin::archive

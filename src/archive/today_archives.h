@@ -23,5 +23,17 @@ bool ListCpio(model::FileContext& info);
 bool ListIso9660(model::FileContext& info);
 bool ListSquashfs(model::FileContext& info);
 bool ListRpm(model::FileContext& info);
+// Streams of packers that libarchive does not unpack here: the stored name
+// and the unpacked size where the stream tells them.
+bool ListLzop(model::FileContext& info);
+bool ListLrzip(model::FileContext& info);
+bool ListLzmaAlone(model::FileContext& info);
+// xar archives: the format version and the size of the table of contents.
+bool ListXar(model::FileContext& info);
+// Disk images that are reported, not listed: Apple partition maps with
+// their partitions, ext2/3/4 file systems with their type, label and size.
+bool AnalyseApplePartitionMap(model::FileContext& info);
+bool MayBeExtImage(const model::FileContext& info, const unsigned char* header);
+bool AnalyseExtImage(model::FileContext& info);
 
 }  // namespace kavelin::archive

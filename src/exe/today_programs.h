@@ -28,5 +28,12 @@ bool AnalysePythonBytecode(model::FileContext& info);
 bool AnalyseLlvmBitcode(model::FileContext& info);
 // Free Pascal units: the version of the unit format.
 bool AnalyseFreePascalUnit(model::FileContext& info);
+// GObject introspection typelibs: namespace and version.
+bool AnalyseTypelib(model::FileContext& info);
+// Java run-time images (lib/modules): format version and resources.
+bool AnalyseJimage(model::FileContext& info);
+// Class-data sharing archives of the Java VM (.jsa): format version and
+// the VM release that wrote them.
+bool AnalyseJavaSharedArchive(model::FileContext& info);
 
 }  // namespace kavelin::exe

@@ -35,6 +35,7 @@
 #include "docs/gettext_catalog.h"
 #include "docs/opentype.h"
 #include "docs/pgp.h"
+#include "docs/system_files.h"
 #include "docs/sqlite.h"
 #include "docs/truetype.h"
 #include "docs/tzif.h"
@@ -59,7 +60,9 @@
 #include "media/ogg.h"
 #include "media/pcx.h"
 #include "media/png.h"
+#include "media/pnm.h"
 #include "media/riff.h"
+#include "media/sun_audio.h"
 #include "media/tga.h"
 #include "media/tiff.h"
 #include "media/voc.h"
@@ -171,6 +174,47 @@ bool IsBzip2(const HeaderBuffer& header) {
   return Starts(header, "BZh") && header.bytes[3] >= '1' && header.bytes[3] <= '9' &&
          (StartsAt(header, 4, "\x31\x41\x59\x26\x53\x59"sv) ||
           StartsAt(header, 4, "\x17\x72\x45\x38\x50\x90"sv));
+}
+
+// The first byte of an OpenPGP key packet: public (tag 6) or secret key
+// (tag 5), in the old framing with one, two or four length bytes, or in
+// the new one.
+bool IsOpenPgpKeyStart(unsigned char first) {
+  return (first >= 0x94 && first <= 0x96) || (first >= 0x98 && first <= 0x9A) || first == 0xC5 ||
+         first == 0xC6;
+}
+
+// GNU dbm: the magic of the old, the 32-bit, the 64-bit and the
+// crash-tolerant forms, in either byte order.
+bool IsGdbmHeader(const HeaderBuffer& header) {
+  const std::uint32_t little = support::Le32(header.bytes.data());
+  const std::uint32_t big = support::Be32(header.bytes.data());
+  for (std::uint32_t magic : {0x13579ACDu, 0x13579ACEu, 0x13579ACFu, 0x13579AD0u, 0x13579AD1u}) {
+    if (little == magic || big == magic) return true;
+  }
+  return false;
+}
+
+// The cache of shared-mime-info (big-endian): version 1.2, then nine
+// offsets of its lists, each behind the header and inside the file.
+bool IsMimeCache(const HeaderBuffer& header, std::int64_t size) {
+  constexpr int kLists = 9;
+  constexpr std::uint32_t kHeaderEnd = 4 + 4 * kLists;
+  if (!Starts(header, "\x00\x01\x00\x02"sv)) return false;
+  for (int i = 0; i < kLists; ++i) {
+    const std::uint32_t offset = support::Be32(header.bytes.data() + 4 + 4 * i);
+    if (offset < kHeaderEnd || offset >= size || offset % 4 != 0) return false;
+  }
+  return true;
+}
+
+// The icon cache of GTK (big-endian): version 1.0, the hash table right
+// behind the 12-byte header, the list of directories inside the file.
+bool IsIconCache(const HeaderBuffer& header, std::int64_t size) {
+  constexpr std::uint32_t kHashOffset = 12;
+  if (!Starts(header, "\x00\x01\x00\x00\x00\x00\x00\x0C"sv)) return false;
+  const std::uint32_t directories = support::Be32(header.bytes.data() + 8);
+  return directories > kHashOffset && directories < size && directories % 4 == 0;
 }
 
 // The longest text shown for some quoted texts.
@@ -433,6 +477,42 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (StartsAt(h, 2, "\x0D\x0A"sv) && exe::AnalysePythonBytecode(info)) return;
   if (StartsAny(h, {"BC\xC0\xDE"sv, "\xDE\xC0\x17\x0B"sv}) && exe::AnalyseLlvmBitcode(info)) return;
   if (Starts(h, "PPU") && exe::AnalyseFreePascalUnit(info)) return;
+
+  // Files of a Linux system: terminal descriptions, keys, locales, the
+  // data of Java, GNOME and the system's libraries, sound, pictures,
+  // streams and disk images. The rows whose magic is short (terminfo,
+  // keys, .au, PNM, partition maps) check the structure behind it; the
+  // LZMA stream, which has no magic at all, stands last.
+  if (StartsAny(h, {"\x1A\x01"sv, "\x1E\x02"sv}) && docs::AnalyseTerminfo(info)) return;
+  if (IsOpenPgpKeyStart(b[0]) && docs::AnalyseOpenPgpKeys(info)) return;
+  if (docs::IsGlibcLocaleMagic(b) && docs::AnalyseGlibcLocale(info)) return;
+  if (Starts(h, "\x09\x01\x02\xDE"sv) && docs::AnalyseLocaleArchive(info)) return;
+  if (StartsAny(h, {"\xFE\xED\xFE\xED"sv, "\xCE\xCE\xCE\xCE"sv}) && docs::AnalyseJavaKeystore(info)) return;
+  if (Starts(h, "GOBJ\nMETADATA\r\n\x1A"sv) && exe::AnalyseTypelib(info)) return;
+  if (StartsAny(h, {"\xDA\xDA\xFE\xCA"sv, "\xCA\xFE\xDA\xDA"sv}) && exe::AnalyseJimage(info)) return;
+  if (StartsAny(h, {"\xA2\xAB\x0B\xF0"sv, "\xA8\xAB\x0B\xF0"sv}) &&
+      exe::AnalyseJavaSharedArchive(info)) {
+    return;
+  }
+  if (Starts(h, ".snd") && media::AnalyseSunAudio(info)) return;
+  if (Starts(h, "P") && b[1] >= '4' && b[1] <= '6' && media::AnalysePnm(info)) return;
+  if (Starts(h, "VIMspell")) return SetResult(info, Category::Data, texts::TodayVimSpell);
+  if (Starts(h, "VIMsug")) return SetResult(info, Category::Data, texts::TodayVimSuggest);
+  if (StartsAny(h, {"glibc-ld.so.cache", "ld.so-1.7.0"})) {
+    return SetResult(info, Category::Data, texts::TodayLdCache);
+  }
+  if (Starts(h, "\x24\x03\x01\x20"sv)) return SetResult(info, Category::Data, texts::TodayGconvCache);
+  if (IsGdbmHeader(h)) return SetResult(info, Category::Data, texts::TodayGdbm);
+  if (Starts(h, "\x89HDF\r\n\x1A\n"sv)) return SetResult(info, Category::Data, texts::TodayHdf5);
+  if (Starts(h, "GVariant")) return SetResult(info, Category::Data, texts::TodayGvariant);
+  if (IsMimeCache(h, size)) return SetResult(info, Category::Data, texts::TodayMimeCache);
+  if (IsIconCache(h, size)) return SetResult(info, Category::Data, texts::TodayIconCache);
+  if (Starts(h, "\x89LZO\x00\r\n\x1A\n"sv) && archive::ListLzop(info)) return;
+  if (Starts(h, "LRZI") && archive::ListLrzip(info)) return;
+  if (Starts(h, "xar!") && archive::ListXar(info)) return;
+  if (Starts(h, "ER") && archive::AnalyseApplePartitionMap(info)) return;
+  if (archive::MayBeExtImage(info, b) && archive::AnalyseExtImage(info)) return;
+  if (b[0] < 225 && b[13] == 0 && archive::ListLzmaAlone(info)) return;
 
   if (text::ClassifyText(info)) return;
   if (exe::AnalyseDosCom(info)) return;

@@ -143,6 +143,19 @@ std::vector<DocCase> ClaimedCases() {
   };
 }
 
+// Real keys of GnuPG are version-4 packets, which the PGP 2.x row leaves
+// alone: the row of today's OpenPGP keys, further up, names them.
+std::vector<DocCase> OpenPgpCases() {
+  return {
+      {"GnupgPublicKey", FixtureBytes("docs/gnupg-pubkey.gpg"),
+       " Daten - OpenPGP-Schlüssel (GPG) 1 Schlüssel, RSA 1024 \"Kavelin Test <kavelin@example.org>\"",
+       " Data - OpenPGP keys (GPG) 1 key, RSA 1024 \"Kavelin Test <kavelin@example.org>\""},
+      {"GnupgSecretKey", FixtureBytes("docs/gnupg-seckey.gpg"),
+       " Daten - OpenPGP-Schlüssel (GPG), geheim 1 Schlüssel, RSA 1024 \"Kavelin Test <kavelin@example.org>\"",
+       " Data - OpenPGP keys (GPG), secret 1 key, RSA 1024 \"Kavelin Test <kavelin@example.org>\""},
+  };
+}
+
 std::vector<DocCase> UnclaimedCases() {
   return {
       // OpenPGP version 4 packets are not PGP 2.x.
@@ -164,9 +177,7 @@ std::vector<DocCase> UnclaimedCases() {
       Unclaimed("KeyOfUnknownLength", Packet(6, 3, KeyBody(3, 1))),
       // Compressed data with another algorithm.
       Unclaimed("CompressedOtherAlgorithm", Packet(8, 3, Bytes().Byte(2).Raw({0xED, 0x5A}).data)),
-      // Real files of GnuPG: version-4 packets.
-      Unclaimed("GnupgPublicKey", FixtureBytes("docs/gnupg-pubkey.gpg")),
-      Unclaimed("GnupgSecretKey", FixtureBytes("docs/gnupg-seckey.gpg")),
+      // A real signature of GnuPG: version-4 packets.
       Unclaimed("GnupgSignature", FixtureBytes("docs/gnupg-signed.txt.sig")),
   };
 }
@@ -179,11 +190,14 @@ std::string CaseName(const ::testing::TestParamInfo<DocCase>& info) { return inf
 
 INSTANTIATE_TEST_SUITE_P(Claimed, PgpFile, ::testing::ValuesIn(ClaimedCases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Unclaimed, PgpFile, ::testing::ValuesIn(UnclaimedCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(OpenPgp, PgpFile, ::testing::ValuesIn(OpenPgpCases()), CaseName);
 
 std::vector<DocCase> AllCases() {
   std::vector<DocCase> all = ClaimedCases();
   const std::vector<DocCase> unclaimed = UnclaimedCases();
   all.insert(all.end(), unclaimed.begin(), unclaimed.end());
+  const std::vector<DocCase> openPgp = OpenPgpCases();
+  all.insert(all.end(), openPgp.begin(), openPgp.end());
   return all;
 }
 

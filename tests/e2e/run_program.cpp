@@ -348,7 +348,7 @@ std::string Cp850(std::string_view utf8) {
     char32_t code;
     unsigned char byte;
   } kLetters[] = {{U'ü', 0x81}, {U'ä', 0x84}, {U'Ä', 0x8E}, {U'ö', 0x94}, {U'Ö', 0x99},
-                  {U'Ü', 0x9A}, {U'ß', 0xE1}, {U'é', 0x82}, {U'á', 0xA0}};
+                  {U'Ü', 0x9A}, {U'ß', 0xE1}, {U'é', 0x82}, {U'á', 0xA0}, {U'µ', 0xE6}};
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     unsigned char lead = static_cast<unsigned char>(utf8[i]);
