@@ -6,7 +6,7 @@
 //   +2   2  resource type: 1 icon, 2 cursor
 //   +4   2  number of images
 //   +6   16 bytes per image, of which the first image's are read:
-//        +6  1  width   (0 stands for 256 and is not taken)
+//        +6  1  width   (0 stands for 256: taken only without a colour count)
 //        +7  1  height
 //        +8  1  colour count (0: 256 colours or more)
 //        +9  1  reserved
