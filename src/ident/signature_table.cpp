@@ -54,6 +54,7 @@
 #include "media/icns.h"
 #include "media/icon_pif.h"
 #include "media/iff.h"
+#include "media/jpeg.h"
 #include "media/matroska.h"
 #include "media/mp3.h"
 #include "media/mp4.h"
@@ -258,6 +259,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "CI")) return SetResult(info, Category::Graphics, "Icon - OS/2 (CI)");
   if (Starts(h, "IC")) return SetResult(info, Category::Graphics, "Icon - OS/2 (IC)");
   if (Starts(h, "lp")) return SetResult(info, Category::Graphics, "- Segmented HotSpot Graphic (SHG)");
+  if (Starts(h, "II*\x00"sv) && media::AnalyseTiffIntel(info)) return;
   if (Starts(h, "II*")) return SetResult(info, Category::Graphics, "TIF");
   if (Starts(h, "\xD7\xCD\xC6\x9A"sv)) {
     return SetResult(info, Category::Graphics, "Aldus Placeble Metafile (WMF)");
@@ -274,7 +276,7 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "FORM")) return media::AnalyseIff(info);
   if (Starts(h, "GIF87")) return ReportGif(info, h, "87a");
   if (Starts(h, "GIF89")) return ReportGif(info, h, "89a");
-  if (Starts(h, "\xFF\xD8"sv)) return SetResult(info, Category::Graphics, "JPEG (JPG)");
+  if (Starts(h, "\xFF\xD8"sv)) return media::AnalyseJpeg(info);
   if (Starts(h, "AC1")) return SetResult(info, Category::Graphics, "AutoCAD-Zeichnung (DWG)");
   if (Starts(h, "PMCC")) {
     return SetResultQuoted(info, Category::Data, "Windows-Progamm-Manager-Gruppe",

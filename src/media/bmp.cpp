@@ -8,7 +8,8 @@
 //   information header (Windows form, 40 bytes and more)
 //   +14  4  size of this header          (not read)
 //   +18  4  width in pixels (signed)
-//   +22  4  height in pixels (signed; negative for top-down rows)
+//   +22  4  height in pixels (signed; negative for rows stored top-down,
+//           shown without its sign)
 //   +26  2  planes                       (not read)
 //   +28  2  bits per pixel
 //   +30  4  compression, 0 = none, 1 = RLE8, 2 = RLE4, 3 = bit fields
@@ -46,7 +47,9 @@ bool AnalyseBmp(model::FileContext& info, std::int64_t base) {
     info.Write(" Bit/pix, ");
     info.WriteInt(ReadSignedLongAt(info.file, base + kWidth), kWidthWidth);
     info.Write("*");
-    info.WriteInt(ReadSignedLongAt(info.file, base + kHeight));
+    // A negative height stores the rows top-down; the picture is as high.
+    const std::int64_t height = ReadSignedLongAt(info.file, base + kHeight);
+    info.WriteInt(height < 0 ? -height : height);
     info.Write(", ");
     const std::int32_t compression = ReadSignedLongAt(info.file, base + kCompression);
     if (compression == 0) {

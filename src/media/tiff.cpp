@@ -1,7 +1,8 @@
-// TIFF pictures in Motorola (big-endian) byte order.
+// TIFF pictures, in Motorola (big-endian, "MM") or Intel (little-endian,
+// "II") byte order: every value below in the order the file names.
 //
-//   +0   2  "MM"
-//   +2   2  42, big-endian
+//   +0   2  "MM" or "II"
+//   +2   2  42
 //   +4   4  offset of the first image file directory (IFD)
 //   IFD: 16-bit number of entries, then 12 bytes each:
 //   +0   2  tag: 256 width, 257 height, 258 bits per sample, 277 samples
@@ -13,6 +14,7 @@
 #include "media/tiff.h"
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "media/media_report.h"
@@ -36,34 +38,40 @@ constexpr std::uint16_t kTagSamplesPerPixel = 277;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 
+// Values in the file's byte order.
+struct ByteOrder {
+  bool bigEndian;
+  std::uint16_t Half(const unsigned char* p) const { return bigEndian ? support::Be16(p) : support::Le16(p); }
+  std::uint32_t Word(const unsigned char* p) const { return bigEndian ? support::Be32(p) : support::Le32(p); }
+};
+
 // The first value of an entry of type SHORT or LONG.
-std::uint32_t FirstValue(support::File& file, std::int64_t size, const unsigned char* entry) {
-  const std::uint16_t type = support::Be16(entry + 2);
-  const std::uint32_t count = support::Be32(entry + 4);
+std::uint32_t FirstValue(support::File& file, std::int64_t size, const ByteOrder& order,
+                         const unsigned char* entry) {
+  const std::uint16_t type = order.Half(entry + 2);
+  const std::uint32_t count = order.Word(entry + 4);
   if (type == kTypeShort) {
-    if (count <= 2) return support::Be16(entry + 8);
+    if (count <= 2) return order.Half(entry + 8);
     unsigned char value[2] = {};
-    return support::ReadInside(file, size, support::Be32(entry + 8), value, 2) ? support::Be16(value) : 0;
+    return support::ReadInside(file, size, order.Word(entry + 8), value, 2) ? order.Half(value) : 0;
   }
   if (type == kTypeLong) {
-    if (count <= 1) return support::Be32(entry + 8);
+    if (count <= 1) return order.Word(entry + 8);
     unsigned char value[4] = {};
-    return support::ReadInside(file, size, support::Be32(entry + 8), value, 4) ? support::Be32(value) : 0;
+    return support::ReadInside(file, size, order.Word(entry + 8), value, 4) ? order.Word(value) : 0;
   }
   return 0;
 }
 
-}  // namespace
-
-bool AnalyseTiffMotorola(model::FileContext& info) {
+bool AnalyseTiff(model::FileContext& info, const ByteOrder& order, std::string_view heading) {
   support::File& file = info.file;
   const std::int64_t size = info.entry.size;
   unsigned char word[4] = {};
   if (!support::ReadInside(file, size, kFirstIfd, word, 4)) return false;
-  const std::int64_t ifd = support::Be32(word);
+  const std::int64_t ifd = order.Word(word);
   unsigned char countBytes[2] = {};
   if (ifd < 8 || !support::ReadInside(file, size, ifd, countBytes, 2)) return false;
-  const std::uint16_t count = support::Be16(countBytes);
+  const std::uint16_t count = order.Half(countBytes);
   if (count == 0 || count > kMaxEntries) return false;
   std::vector<unsigned char> entries(std::size_t{count} * kEntrySize);
   if (!support::ReadInside(file, size, ifd + 2, entries.data(), entries.size())) return false;
@@ -74,22 +82,32 @@ bool AnalyseTiffMotorola(model::FileContext& info) {
   std::uint32_t samples = 1;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* entry = entries.data() + i * kEntrySize;
-    switch (support::Be16(entry)) {
-      case kTagWidth: width = FirstValue(file, size, entry); break;
-      case kTagHeight: height = FirstValue(file, size, entry); break;
-      case kTagBitsPerSample: bits = FirstValue(file, size, entry); break;
-      case kTagSamplesPerPixel: samples = FirstValue(file, size, entry); break;
+    switch (order.Half(entry)) {
+      case kTagWidth: width = FirstValue(file, size, order, entry); break;
+      case kTagHeight: height = FirstValue(file, size, order, entry); break;
+      case kTagBitsPerSample: bits = FirstValue(file, size, order, entry); break;
+      case kTagSamplesPerPixel: samples = FirstValue(file, size, order, entry); break;
       default: break;
     }
   }
 
   info.WriteWord(model::Category::Graphics);
-  info.Write(texts::TodayTiffMotorola);
+  info.Write(heading);
   WritePictureSize(info, width, height);
   info.Write(", ");
   info.WriteInt(std::int64_t{bits} * samples);
   info.Write(texts::TodayBitPerPixel);
   return true;
+}
+
+}  // namespace
+
+bool AnalyseTiffMotorola(model::FileContext& info) {
+  return AnalyseTiff(info, ByteOrder{true}, texts::TodayTiffMotorola);
+}
+
+bool AnalyseTiffIntel(model::FileContext& info) {
+  return AnalyseTiff(info, ByteOrder{false}, texts::TodayTiffIntel);
 }
 
 }  // namespace kavelin::media

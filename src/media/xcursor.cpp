@@ -6,11 +6,13 @@
 //   +12  4  number of entries in the table of contents, which follows:
 //           12 bytes each: +0 type, +4 subtype, +8 position of the chunk.
 //           Type FFFD0002 is a picture, whose subtype is its nominal size;
-//           an animated cursor has several pictures of each size.
+//           an animated cursor has several pictures of each size, one for
+//           each frame, so its frames are counted within a size.
 #include "media/xcursor.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "media/media_report.h"
@@ -50,16 +52,23 @@ void AnalyseXcursor(model::FileContext& info) {
   }
   std::vector<unsigned char> entries(std::size_t{count} * kEntrySize);
   if (count > 0 && !support::ReadInside(info.file, size, table, entries.data(), entries.size())) count = 0;
-  std::vector<std::uint32_t> sizes;
-  std::uint32_t pictures = 0;
+  // Each nominal size with the number of its pictures.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes;
   for (std::uint32_t i = 0; i < count; ++i) {
     const unsigned char* entry = entries.data() + std::size_t{i} * kEntrySize;
     if (support::Le32(entry) != kImageType) continue;
-    ++pictures;
     const std::uint32_t nominal = support::Le32(entry + 4);
-    if (std::find(sizes.begin(), sizes.end(), nominal) == sizes.end()) sizes.push_back(nominal);
+    auto known = std::find_if(sizes.begin(), sizes.end(), [&](const auto& s) { return s.first == nominal; });
+    if (known == sizes.end()) {
+      sizes.emplace_back(nominal, 1);
+    } else {
+      ++known->second;
+    }
   }
   std::sort(sizes.begin(), sizes.end());
+  // The frames of the size that has the most (themes give every size all).
+  std::uint32_t frames = 0;
+  for (const auto& size : sizes) frames = std::max(frames, size.second);
 
   info.WriteWord(model::Category::Graphics);
   info.Write(texts::TodayXcursor);
@@ -67,10 +76,10 @@ void AnalyseXcursor(model::FileContext& info) {
     info.Write(texts::TodaySizes);
     for (std::size_t i = 0; i < sizes.size() && i < kMaxSizesShown; ++i) {
       if (i > 0) info.Write(",");
-      info.WriteInt(sizes[i]);
+      info.WriteInt(sizes[i].first);
     }
     info.Write(", ");
-    info.WriteInt(pictures);
+    info.WriteInt(frames);
     info.Write(texts::TodayFrames);
   }
 }

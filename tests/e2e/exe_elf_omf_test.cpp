@@ -2,6 +2,7 @@
 // toolchain and nasm, and built headers and records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,29 @@ using namespace std::string_literals;
 
 std::string Elf(unsigned type, unsigned machine) {
   return Bytes().Text("\x7F" "ELF").Raw({2, 1, 1, 0}).Zeros(8).Le16(type).Le16(machine).PadTo(64).data;
+}
+
+// A 64-bit little-endian value.
+std::string Le64(std::uint64_t value) {
+  return Bytes().Le32(static_cast<std::uint32_t>(value)).Le32(static_cast<std::uint32_t>(value >> 32)).data;
+}
+
+// A program header of a 64-bit file: type, position and size in the file.
+std::string Phdr64(std::uint32_t type, std::uint64_t offset, std::uint64_t size) {
+  return Bytes().Le32(type).Le32(4).Text(Le64(offset)).Text(Le64(offset)).Text(Le64(offset))
+      .Text(Le64(size)).Text(Le64(size)).Text(Le64(8)).data;
+}
+
+// A 64-bit little-endian x86-64 file of type 3 with these program headers;
+// the table's place, entry size and count may be given otherwise.
+std::string Elf64Shared(const std::vector<std::string>& headers, std::uint64_t table = 64,
+                        unsigned entrySize = 56, unsigned count = 0) {
+  Bytes b;
+  b.Text("\x7F" "ELF").Raw({2, 1, 1, 0}).Zeros(8).Le16(3).Le16(62).Le32(1).Text(Le64(0))
+      .Text(Le64(table)).Text(Le64(0)).Le32(0).Le16(64).Le16(entrySize).Le16(count == 0 ? static_cast<unsigned>(headers.size()) : count).Le16(0)
+      .Le16(0).Le16(0);
+  for (const std::string& header : headers) b.Text(header);
+  return b.PadTo(0x200).data;
 }
 
 // One OMF record with its length and checksum.
@@ -41,10 +65,48 @@ std::vector<ExeCase> ElfOmfCases() {
       {"Unknowns", Elf(0, 0), " Prog. ELF (Unix) typ:unknown CPU:unknown machine"},
       {"OtherValues", Elf(5, 6), " Prog. ELF (Unix) typ: CPU:"},
       {"Motorola", Elf(1, 4), " Prog. ELF (Unix) typ:relocatable CPU:M68000"},
-      // Both fields are read little-endian, also in a big-endian file.
+      // A big-endian file has both fields read in its own byte order.
       {"BigEndian", Bytes().Text("\x7F" "ELF").Raw({1, 2, 1, 0}).Zeros(8).Be16(2).Be16(2).PadTo(52).data,
-       " Prog. ELF (Unix) typ: CPU:"},
+       " Prog. ELF (Unix) typ:executable CPU:SPARC"},
+      {"BigEndianCore", Bytes().Text("\x7F" "ELF").Raw({2, 2, 1, 0}).Zeros(8).Be16(4).Be16(4).PadTo(64).data,
+       " Prog. ELF (Unix) typ:core file CPU:M68000"},
       {"OnlyTheMagic", "\x7F" "ELF", " Prog. ELF (Unix) typ:unknown CPU:unknown machine"},
+
+      // File type 3: a position-independent program is a program, a shared
+      // library stays one (GNU ld).
+      {"PositionIndependent", ExeFixture("pie64"), " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      {"StaticPositionIndependent", ExeFixture("static-pie64"),
+       " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      // Without DT_FLAGS_1 an interpreter makes the program, unless the
+      // object names itself as a library; with DT_FLAGS_1 its PIE flag decides.
+      {"InterpreterWithoutFlags", ExeFixture("runnable64"),
+       " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      {"InterpreterAndLibraryName", ExeFixture("runnable-library64.so"),
+       " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
+      {"InterpreterAndFlagsWithoutPie", ExeFixture("runnable-now64.so"),
+       " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
+      // Program headers built here: an interpreter alone; a table beyond
+      // the end, too many headers, headers too small, a dynamic segment past
+      // the end or without its end tag. Nothing is read outside the file.
+      {"BuiltInterpreter", Elf64Shared({Phdr64(3, 0x200, 16)}), " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      {"BuiltTableBeyondTheEnd", Elf64Shared({Phdr64(3, 0x200, 16)}, 0x10000),
+       " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
+      {"BuiltHeadersTooSmall", Elf64Shared({Phdr64(3, 0x200, 16)}, 64, 32),
+       " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
+      {"BuiltManyHeaders", Elf64Shared({Phdr64(1, 0, 0)}, 64, 56, 0xFFFF),
+       " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
+      {"BuiltDynamicPastTheEnd", Elf64Shared({Phdr64(3, 0x200, 16), Phdr64(2, 0x7FFFFFFFFFFFFFF0, 0xFFFFFFFFFFFFFFFF)}),
+       " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      {"BuiltDynamicWithoutEnd",
+       Bytes{Elf64Shared({Phdr64(3, 0x200, 16), Phdr64(2, 0x200, 0x100000)})}.PadTo(0x200)
+           .Fill(0x20000, 0x11).data,
+       " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      {"BuiltDynamicFlagsPie",
+       Bytes{Elf64Shared({Phdr64(2, 0x200, 48)})}.PadTo(0x200).Text(Le64(0x6FFFFFFB))
+           .Text(Le64(0x08000001)).Text(Le64(0)).Text(Le64(0)).data,
+       " Prog. ELF (Unix) typ:executable CPU:x86-64"},
+      // Only the first 64 bytes: the program headers are not there.
+      {"CutAfterTheHeader", ExeFixture("pie64").substr(0, 64), " Prog. ELF (Unix) typ:dynamic lib CPU:x86-64"},
       // With -r the notice follows; the line gets the category of a quoted
       // text without one.
       {"NoticeSearched",

@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Media, DamagedHelp, ::testing::ValuesIn(HelpWalkCases()
 TEST(DamagedMedia, CutFixturesEndCleanly) {
   std::vector<std::string> fixtures;
   for (const char* name : {"bmp24.bmp", "bmp8rle.bmp", "rgb24.pcx", "palette.tga", "palette-rle.tga",
-                           "truecolour.tga", "three.ico", "truecolour.ico", "hotspot.cur", "two.cur",
+                           "truecolour.tga", "three.ico", "truecolour.ico", "rgba32.ico", "png.ico", "modern.ico",
+                           "topdown.bmp", "hotspot.cur", "two.cur",
                            "mono8.wav", "stereo16.wav", "info.wav", "tone.voc", "mjpeg.avi"}) {
     fixtures.push_back(Fixture(name));
   }

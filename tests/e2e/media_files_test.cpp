@@ -28,8 +28,15 @@ std::vector<MediaCase> ToolCases() {
       {"TrueColourTarga", Fixture("truecolour.tga"), " Progr. - ext.Debug-Infos (SYM)",
        " Devel. - ext.Debug-Infos (SYM)"},
       {"IcotoolIcon", Fixture("three.ico"), " Grafik - Icon - 16*16, 16 Farben , (3 Stück) "},
-      {"IcotoolTrueColourIcon", Fixture("truecolour.ico"),
-       " -- Unbek.Dateiart: \"00 00 01 00 01 00 10 10 00  Länge:1406\""},
+      // Icons that declare no colour count: 256 colours, 32 bits, a PNG
+      // picture inside, and the three that ImageMagick makes of one picture.
+      {"IcotoolTrueColourIcon", Fixture("truecolour.ico"), " Grafik - Icon - 16*16, 256 Farben"},
+      {"Icotool32BitIcon", Fixture("rgba32.ico"), " Grafik - Icon - 16*16, 32 bit/pix"},
+      {"IcotoolPngIcon", Fixture("png.ico"), " Grafik - Icon - 256*256, 24 bit/pix"},
+      {"ImageMagickIcon", Fixture("modern.ico"),
+       " Grafik - Icon - 16*16,32*32,256*256, 32 bit/pix, (3 Stück)"},
+      // Rows stored top-down: the height without its sign.
+      {"TopDownBmp", Fixture("topdown.bmp"), " Grafik - Bitmap (BMP/DIB),24 Bit/pix,   31*17,  nicht kompr."},
       {"IcotoolCursor", Fixture("hotspot.cur"), " Grafik - Cursor 32*32"},
       {"IcotoolTwoCursors", Fixture("two.cur"), " Grafik - Cursor 16*16, (2 St.) "},
       {"SoxMono8", Fixture("mono8.wav"),

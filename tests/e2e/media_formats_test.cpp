@@ -3,6 +3,7 @@
 // both programs, and the exact text behind the name column.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,39 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 const std::string kReadError = " ---DOS-Fehler: Lesefehler von Diskette/Platte ";
+
+// The start of a bitmap stored in an icon: its information header.
+std::string Bitmap(unsigned bits) {
+  return Bytes().Le32(40).Le32(16).Le32(32).Le16(1).Le16(bits).Zeros(24).data;
+}
+
+// The start of a PNG picture: signature and IHDR.
+std::string PngStart(unsigned depth, unsigned colourType) {
+  return Bytes().Text("\x89PNG\r\n\x1A\n"sv).Be32(13).Text("IHDR").Be32(256).Be32(256).Byte(depth)
+      .Byte(colourType).Zeros(7).data;
+}
+
+struct IconImage {
+  unsigned width;
+  unsigned height;
+  std::string start;
+};
+
+// An icon whose images declare no colour count, each image behind the
+// directory.
+std::string DeepIcon(const std::vector<IconImage>& images) {
+  Bytes b;
+  const auto count = static_cast<unsigned>(images.size());
+  b.Le16(0).Le16(1).Le16(count);
+  std::uint32_t position = 6 + 16 * count;
+  for (const IconImage& image : images) {
+    b.Byte(image.width).Byte(image.height).Byte(0).Byte(0).Le16(1).Le16(32)
+        .Le32(static_cast<std::uint32_t>(image.start.size())).Le32(position);
+    position += static_cast<std::uint32_t>(image.start.size());
+  }
+  for (const IconImage& image : images) b.Text(image.start);
+  return b.data;
+}
 
 std::vector<MediaCase> PictureCases() {
   return {
@@ -32,8 +66,12 @@ std::vector<MediaCase> PictureCases() {
       {"Bmp24BitUncompressed", Bmp(800, 600, 24, 0),
        " Grafik - Bitmap (BMP/DIB),24 Bit/pix,  800*600,  nicht kompr."},
       {"Bmp8BitRle", Bmp(16, 8, 8, 1), " Grafik - Bitmap (BMP/DIB), 8 Bit/pix,   16*8,  Kompr.:1"},
+      // Rows stored top-down (a negative height): the height shows without
+      // its sign, also the most negative one.
       {"BmpTopDown", Bmp(12345, 0xFFFFFE20, 32, 3),
-       " Grafik - Bitmap (BMP/DIB),32 Bit/pix, 12345*-480,  Kompr.:3"},
+       " Grafik - Bitmap (BMP/DIB),32 Bit/pix, 12345*480,  Kompr.:3"},
+      {"BmpTopDownLowest", Bmp(1, 0x80000000, 8, 0),
+       " Grafik - Bitmap (BMP/DIB), 8 Bit/pix,    1*2147483648,  nicht kompr."},
       {"Bmp1Bit", Bmp(1, 1, 1, 0), " Grafik - Bitmap (BMP/DIB), 1 Bit/pix,    1*1,  nicht kompr."},
       {"Bmp99Bits", Bmp(2, 2, 99, 0), " Grafik - Bitmap (BMP/DIB),99 Bit/pix,    2*2,  nicht kompr."},
       // Out of range: only the heading, and the file counts as recognised.
@@ -65,9 +103,26 @@ std::vector<MediaCase> PictureCases() {
       {"IconOneImage", IconFile(1, 1, 16, 16, 2), " Grafik - Icon - 16*16, 2 Farben "},
       {"Icon32Colours", IconFile(1, 1, 48, 48, 32), " Grafik - Icon - 48*48, 32 Farben "},
       {"Icon128Colours", IconFile(1, 1, 48, 48, 128), " Grafik - Icon - 48*48, 128 Farben "},
-      // True colour (0), and counts that no palette has, are not taken.
+      // No colour count (256 colours and more) is taken only when every
+      // image lies in the file and begins as a bitmap or a PNG picture; a
+      // count that no palette has is not taken.
       {"IconTrueColour", IconFile(1, 1, 32, 32, 0),
        " -- Unbek.Dateiart: \"00 00 01 00 01 00 20 20 00  Länge:86\""},
+      {"IconTrueColourBitmaps", DeepIcon({{32, 32, Bitmap(32)}, {16, 16, Bitmap(8)}, {32, 32, Bitmap(4)}}),
+       " Grafik - Icon - 16*16,32*32, 32 bit/pix, (3 Stück)"},
+      {"Icon256ColoursWidth256", DeepIcon({{0, 0, Bitmap(8)}}), " Grafik - Icon - 256*256, 256 Farben"},
+      {"IconPngInside", DeepIcon({{0, 0, PngStart(8, 6)}, {48, 48, PngStart(8, 3)}}),
+       " Grafik - Icon - 48*48,256*256, 32 bit/pix, (2 Stück)"},
+      {"IconNeitherBitmapNorPng", DeepIcon({{32, 32, Bitmap(32)}, {16, 16, std::string(40, 'x')}}),
+       " -- Unbek.Dateiart: \"00 00 01 00 02 00 20 20 00  Länge:118\""},
+      {"IconImageOfNoDepth", DeepIcon({{32, 32, Bitmap(0)}}),
+       " -- Unbek.Dateiart: \"00 00 01 00 01 00 20 20 00  Länge:62\""},
+      {"IconImageInTheDirectory", Bytes{DeepIcon({{32, 32, Bitmap(32)}})}.At(18, Bytes().Le32(6).data).data,
+       " -- Unbek.Dateiart: \"00 00 01 00 01 00 20 20 00  Länge:62\""},
+      {"IconImagePastTheEnd", DeepIcon({{32, 32, Bitmap(32)}}).substr(0, 61),
+       " -- Unbek.Dateiart: \"00 00 01 00 01 00 20 20 00  Länge:61\""},
+      {"IconOfTooManyImages", Bytes{DeepIcon({{32, 32, Bitmap(32)}})}.At(4, Bytes().Le16(257).data).data,
+       " -- Unbek.Dateiart: \"00 00 01 00 01 01 20 20 00  Länge:62\""},
       {"Icon17Colours", IconFile(1, 1, 32, 32, 17),
        " -- Unbek.Dateiart: \"00 00 01 00 01 00 20 20 11  Länge:86\""},
       {"IconWidth256", IconFile(1, 1, 0, 0, 16),

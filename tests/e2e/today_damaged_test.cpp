@@ -31,6 +31,8 @@ std::string TodayEnglish(std::string text) {
       {" Bilder", " frames"}, {" Marke:", " brand:"}, {" Icons", " icons"}, {", bis", ", up to"},
       {"Apple-Icons", "Apple icons"}, {"OpenType mit CFF", "OpenType with CFF"}, {"X11-Mauszeiger", "X11 cursor"}, {" Größen:", " sizes:"},
       {"verlustbehaftet", "lossy"}, {"animiert", "animated"},
+      {" Komponenten", " components"}, {" Komponente", " component"}, {"Baseline", "baseline"},
+      {"sequenziell", "sequential"}, {"progressiv", "progressive"},
       {"MPEG Audio (MP3)", "MPEG audio (MP3)"}, {"Quicktime-Film", "QuickTime movie"},
       {"Ogg-Container", "Ogg container"}, {"Datenbank SQLite", "Database SQLite"},
       {" Übersetzungskatalog gettext (MO)", " Message catalogue gettext (MO)"},
@@ -128,6 +130,37 @@ std::string TiffEntry(unsigned tag, unsigned type, std::uint32_t count, std::uin
   return b.Be32(value).data;
 }
 
+std::string TiffIntel(std::uint32_t ifd, std::string_view rest) {
+  return Bytes().Text("II").Le16(42).Le32(ifd).Text(rest).data;
+}
+
+std::string TiffIntelEntry(unsigned tag, unsigned type, std::uint32_t count, std::uint32_t value) {
+  Bytes b;
+  b.Le16(tag).Le16(type).Le32(count);
+  if (type == 3 && count <= 2) return b.Le16(value).Le16(0).data;
+  return b.Le32(value).data;
+}
+
+// A JPEG segment: marker and length, then its data.
+std::string JpegSegment(unsigned marker, std::string_view data) {
+  return Bytes().Byte(0xFF).Byte(marker).Be16(static_cast<unsigned>(2 + data.size())).Text(data).data;
+}
+
+// A frame header of 8 bits per sample.
+std::string JpegFrame(unsigned marker, unsigned width, unsigned height, unsigned components) {
+  return JpegSegment(marker, Bytes().Byte(8).Be16(height).Be16(width).Byte(components).Zeros(3 * components).data);
+}
+
+const std::string kJpegStart = "\xFF\xD8"s;
+
+// An X11 cursor whose table of contents lists pictures of these sizes.
+std::string Xcursor(const std::vector<unsigned>& sizes) {
+  Bytes b;
+  b.Text("Xcur").Le32(16).Le32(0x10000).Le32(static_cast<std::uint32_t>(sizes.size()));
+  for (unsigned size : sizes) b.Le32(0xFFFD0002).Le32(size).Le32(0);
+  return b.data;
+}
+
 std::string Gettext(std::uint32_t count, std::uint32_t originals, std::uint32_t translations,
                     std::string_view rest) {
   return Bytes().Le32(0x950412DE).Le32(0).Le32(count).Le32(originals).Le32(translations)
@@ -180,6 +213,52 @@ std::vector<MediaCase> DamagedCases() {
             Tiff(8, Bytes().Be16(3).Text(TiffEntry(256, 3, 1, 16)).Text(TiffEntry(257, 4, 1, 8))
                         .Text(TiffEntry(258, 3, 3, 9000)).Be32(0).data),
             " Grafik - Tagged Image File Format, Motorola (TIF) 16*8, 0 bit/pix"),
+      // TIFF in Intel order: the same, and what no directory gives is
+      // left to the old row, which names the format alone.
+      Today("TiffIntelDirectoryPastTheEnd", TiffIntel(4000, "\x01\x02\x03\x04"sv), " Grafik - TIF"),
+      Today("TiffIntelEmptyDirectory", TiffIntel(8, Bytes().Le16(0).Le32(0).data), " Grafik - TIF"),
+      Today("TiffIntelBitsPastTheEnd",
+            TiffIntel(8, Bytes().Le16(3).Text(TiffIntelEntry(256, 3, 1, 16)).Text(TiffIntelEntry(257, 4, 1, 8))
+                             .Text(TiffIntelEntry(258, 3, 3, 9000)).Le32(0).data),
+            " Grafik - Tagged Image File Format, Intel (TIF) 16*8, 0 bit/pix"),
+      Today("TiffIntelValuesOfBothTypes",
+            TiffIntel(8, Bytes().Le16(4).Text(TiffIntelEntry(256, 4, 1, 70000)).Text(TiffIntelEntry(257, 3, 1, 300))
+                             .Text(TiffIntelEntry(258, 3, 1, 16)).Text(TiffIntelEntry(277, 3, 1, 3)).Le32(0).data),
+            " Grafik - Tagged Image File Format, Intel (TIF) 70000*300, 48 bit/pix"),
+      // JPEG: the frame behind fill bytes and markers that stand alone;
+      // the walk ends at a scan, at a length too short or past the end, and
+      // after 4096 steps, leaving the name of the format alone.
+      Today("JpegFillAndRestartMarkers",
+            kJpegStart + JpegSegment(0xE0, "JFIF") + "\xFF\xFF\xFF\xD3"s + JpegFrame(0xC2, 640, 480, 3),
+            " Grafik - JPEG (JPG) 640*480, 3 Komponenten, progressiv"),
+      Today("JpegExtendedSequential", kJpegStart + JpegFrame(0xC1, 1, 65535, 1),
+            " Grafik - JPEG (JPG) 1*65535, 1 Komponente, sequenziell"),
+      Today("JpegScanBeforeTheFrame", kJpegStart + JpegSegment(0xDA, "scan") + JpegFrame(0xC0, 8, 8, 3),
+            " Grafik - JPEG (JPG)"),
+      Today("JpegSegmentPastTheEnd", kJpegStart + JpegSegment(0xE1, "Exif").substr(0, 4) + "\xFF\xFF"s,
+            " Grafik - JPEG (JPG)"),
+      Today("JpegLengthTooShort", kJpegStart + "\xFF\xE0\x00\x01"s + JpegFrame(0xC0, 8, 8, 3),
+            " Grafik - JPEG (JPG)"),
+      Today("JpegFrameTooShort", kJpegStart + JpegSegment(0xC0, "\x08\x00"s), " Grafik - JPEG (JPG)"),
+      Today("JpegFrameCut", kJpegStart + JpegFrame(0xC0, 8, 8, 3).substr(0, 7), " Grafik - JPEG (JPG)"),
+      Today("JpegNoMarker", kJpegStart + "not a marker"s, " Grafik - JPEG (JPG)"),
+      Today("JpegHuffmanTablesAreNoFrame",
+            kJpegStart + JpegSegment(0xC4, "\x00\x00\x10\x00\x10\x03"s) + JpegFrame(0xC0, 16, 8, 3),
+            " Grafik - JPEG (JPG) 16*8, 3 Komponenten, Baseline"),
+      Today("JpegFrameAfterTooManySegments",
+            kJpegStart + [] { std::string s; for (int i = 0; i < 4096; ++i) s += JpegSegment(0xFE, ""); return s; }() +
+                JpegFrame(0xC0, 8, 8, 3),
+            " Grafik - JPEG (JPG)"),
+      Today("JpegFrameAfterManySegments",
+            kJpegStart + [] { std::string s; for (int i = 0; i < 4095; ++i) s += JpegSegment(0xFE, ""); return s; }() +
+                JpegFrame(0xC0, 8, 8, 3),
+            " Grafik - JPEG (JPG) 8*8, 3 Komponenten, Baseline"),
+      // X11 cursor: frames are counted within a size, the size with the most
+      // giving the count.
+      Today("XcursorFramesPerSize", Xcursor({24, 32, 24, 32, 24, 48}),
+            " Grafik - X11-Mauszeiger (XCUR) Größen:24,32,48, 3 Bilder"),
+      Today("XcursorOnePicturePerSize", Xcursor({48, 32, 24}),
+            " Grafik - X11-Mauszeiger (XCUR) Größen:24,32,48, 1 Bilder"),
       // MP4: a brand without a movie; boxes of 64-bit and of open size,
       // sizes too small and too large.
       Today("Mp4BrandOnly", Ftyp("isom"), kMp4),
@@ -344,7 +423,7 @@ TEST(TodayDamaged, CutFixturesEndCleanly) {
         "icon.icns", "pointer.xcur", "cbr.mp3", "vbr.mp3", "raw.mp3", "tone.flac", "tone.ogg",
         "tone.opus", "flac.oga", "clip.ogv", "tone.aifc", "clip.mp4", "clip.mov", "tone.m4a",
         "clip.mkv", "clip.webm", "cff.otf", "pair.ttc", "glyph.woff", "notes.sqlite", "de.mo",
-        "de-big.mo", "town.tzif"}) {
+        "de-big.mo", "town.tzif", "intel.tif", "exif.jpg", "progressive.jpg", "busy.xcur"}) {
     const std::string bytes = TodayFixture(fixture);
     for (std::size_t cut : {1, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 19, 20, 21, 24, 27, 28,
                             29, 31, 33, 36, 40, 44, 48, 55, 64, 80, 100, 120, 128, 200, 300, 417,

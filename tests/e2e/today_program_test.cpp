@@ -117,16 +117,27 @@ std::vector<ProgramCase> ProgramCases() {
        " -- Unbek.Dateiart: \"CA FE BA BE 00 00 00 02 01  Länge:20\"", 1},
 
       // ---- ELF objects of today's processors (clang); big-endian files
-      // have their machine read in their own byte order, while the type
-      // keeps the classic little-endian reading
+      // have their type and machine read in their own byte order
       {"ElfX86_64", Fixture("elf-x86_64.o"), " Prog. ELF (Unix) typ:relocatable CPU:x86-64"},
       {"ElfAArch64", Fixture("elf-aarch64.o"), " Prog. ELF (Unix) typ:relocatable CPU:AArch64"},
       {"ElfArm", Fixture("elf-arm.o"), " Prog. ELF (Unix) typ:relocatable CPU:ARM"},
       {"ElfRiscV", Fixture("elf-riscv64.o"), " Prog. ELF (Unix) typ:relocatable CPU:RISC-V"},
       {"ElfPowerPc64", Fixture("elf-powerpc64le.o"),
        " Prog. ELF (Unix) typ:relocatable CPU:PowerPC64"},
-      {"ElfS390", Fixture("elf-s390x.o"), " Prog. ELF (Unix) typ: CPU:s390"},
-      {"ElfMipsBigEndian", Fixture("elf-mips.o"), " Prog. ELF (Unix) typ: CPU:MIPS"},
+      {"ElfS390", Fixture("elf-s390x.o"), " Prog. ELF (Unix) typ:relocatable CPU:s390"},
+      {"ElfMipsBigEndian", Fixture("elf-mips.o"), " Prog. ELF (Unix) typ:relocatable CPU:MIPS"},
+      // The classic processors too: a 32-bit SPARC object.
+      {"ElfSparcBigEndian", Fixture("elf-sparc.o"), " Prog. ELF (Unix) typ:relocatable CPU:SPARC"},
+      // Big-endian programs and a library linked by ld.lld: position-
+      // independent programs of 64 and 32 bits are programs, as is a fixed
+      // one; a library with its name is a library.
+      {"ElfPowerPc64Program", Fixture("elf-powerpc64-pie"),
+       " Prog. ELF (Unix) typ:executable CPU:PowerPC64"},
+      {"ElfPowerPc64Library", Fixture("elf-powerpc64.so"),
+       " Prog. ELF (Unix) typ:dynamic lib CPU:PowerPC64"},
+      {"ElfMipsProgram", Fixture("elf-mips-pie"), " Prog. ELF (Unix) typ:executable CPU:MIPS"},
+      {"ElfMipsFixedProgram", Fixture("elf-mips-program"),
+       " Prog. ELF (Unix) typ:executable CPU:MIPS"},
 
       // ---- Java class files: universal Mach-O and Java share the magic
       {"JavaClass8", Fixture("java8.class"), " Progr. Java-Klasse (CLASS) Java 8"},

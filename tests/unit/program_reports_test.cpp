@@ -95,7 +95,7 @@ TEST_F(ProgramReport, CategoryWordIsAPieceOfItsOwn) {
        Category::Program, " Prog. ELF (Unix) typ:executable CPU:x86-64"},
       {"elf big-endian", ElfHeader(2, 0x0100, 0x1600),
        [](model::FileContext& c) { AnalyseElf(c); return true; }, Category::Program,
-       " Prog. ELF (Unix) typ: CPU:s390"},
+       " Prog. ELF (Unix) typ:relocatable CPU:s390"},
       {"omf", OmfRecord(0x80, "\x05mod.a") + OmfRecord(0x8A, "\0"s), AnalyseOmf,
        Category::Development, " Progr. - Object-File (OBJ) \"mod.a\""},
       {"mach-o", MachOHeader(12 | 0x01000000, 6), AnalyseMachO, Category::Program,
