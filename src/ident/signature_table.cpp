@@ -173,6 +173,9 @@ bool IsBzip2(const HeaderBuffer& header) {
           StartsAt(header, 4, "\x17\x72\x45\x38\x50\x90"sv));
 }
 
+// An empty ZIP archive holds its end record and nothing before it.
+constexpr std::int64_t kZipEndRecordSize = 22;
+
 // The longest text shown for some quoted texts.
 constexpr int kRegistryQuoteLength = 24;
 constexpr int kMidiQuoteLength = 70;
@@ -196,6 +199,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x3F\x5F\x03"sv)) return media::AnalyseHelpFile(info);
   if (Starts(h, "LN")) return SetResult(info, Category::Help, "QuickHelp, Microsoft");
   if (Starts(h, "PK\x03\x04"sv)) return archive::ListZip(info, 0);
+  // An empty ZIP archive: the end record alone, with its comment.
+  if (Starts(h, "PK\x05\x06"sv) && size >= kZipEndRecordSize) return archive::ListZip(info, 0);
   if (Starts(h, "\x65\x5D"sv)) return archive::ListInstallShield2(info);
   if (Starts(h, "SZ")) return archive::ListExpandFile(info);
   if (Starts(h, "KWAJ")) return archive::ListExpandFile(info);
