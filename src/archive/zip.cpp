@@ -107,10 +107,11 @@ zip::Walk WalkLocalHeaders(model::FileContext& info, std::int64_t baseOffset, bo
     std::uint64_t unpacked = support::Le32(block.data() + kUnpackedSize);
     const std::uint16_t nameLength = support::Le16(block.data() + kNameLength);
     const std::uint16_t extraLength = support::Le16(block.data() + kExtraLength);
-    if (packed == kZip64Mark || unpacked == kZip64Mark) {
+    const std::int64_t data = offset + kHeaderSize + nameLength + extraLength;
+    if (data <= fileSize && (packed == kZip64Mark || unpacked == kZip64Mark)) {
       zip::ReadZip64Sizes(info.file, offset + kHeaderSize + nameLength, extraLength, packed, unpacked);
     }
-    const std::int64_t next = SaturatingAdd(offset + kHeaderSize + nameLength + extraLength, packed);
+    const std::int64_t next = SaturatingAdd(data, packed);
     if (next > fileSize) {
       walk.broken = true;
       break;

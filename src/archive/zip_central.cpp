@@ -61,6 +61,7 @@ constexpr std::string_view kZip64EndSignature = "PK\x06\x06"sv;
 constexpr std::string_view kRecordSignature = "PK\x01\x02"sv;
 constexpr std::string_view kSignatureRecord = "PK\x05\x05"sv;
 
+constexpr int kSignatureSize = 4;
 constexpr int kEndSize = 22;
 constexpr int kEndDirectorySize = 12;
 constexpr int kEndCommentLength = 20;
@@ -227,12 +228,15 @@ Walk WalkCentralDirectory(model::FileContext& info, const CentralDirectory& dire
   const std::int64_t room = directory.start - baseOffset;
   std::int64_t used = 0;
   for (std::int64_t offset = directory.start; offset < directory.end;) {
-    const unsigned char* record = window.At(offset, kRecordSize);
+    // A digital signature record may be shorter than a directory record.
+    const std::int64_t left = std::min<std::int64_t>(kRecordSize, directory.end - offset);
+    const unsigned char* record =
+        left >= kSignatureSize ? window.At(offset, static_cast<std::size_t>(left)) : nullptr;
     if (record == nullptr) {
       walk.broken = true;
       break;
     }
-    if (!support::MatchText(record, kRecordSignature)) {
+    if (!support::MatchText(record, kRecordSignature) || left < kRecordSize) {
       walk.broken = !support::MatchText(record, kSignatureRecord);
       break;
     }

@@ -61,6 +61,16 @@ std::string Zip64WithDescriptor() {
   return Patched(bytes, NthOffset(bytes, kEnd, 0) + 12, "\xFF\xFF\xFF\xFF");
 }
 
+// stream.zip with a digital signature record (6 bytes, no signature data)
+// closing its central directory, which grows by as much.
+std::string StreamWithSignatureRecord() {
+  const std::string stream = Fixture("stream.zip");
+  const std::size_t end = NthOffset(stream, kEnd, 0);
+  std::string bytes = stream.substr(0, end) + std::string("PK\x05\x05\x00\x00"sv) + stream.substr(end);
+  const auto size = static_cast<unsigned char>(bytes[end + 6 + 12]);
+  return Patched(bytes, end + 6 + 12, std::string(1, static_cast<char>(size + 6)));
+}
+
 const std::string kJarMembers =
     Member("            2 /             0         ", "META-INF/") +
     Member("           56 /            55   101.8%", "META-INF/MANIFEST.MF") +
@@ -89,6 +99,8 @@ std::vector<ListerCase> ListerCases() {
       {"PythonIntoAPipe", stream, {"-a", "-v"},
        " Archiv - Zip -" + kStreamMembers + kMemberRule +
            Member("          287 /         6,374     4.5%", "  3 Dateien ") + " need Vers.203"},
+      {"DigitalSignatureRecord", StreamWithSignatureRecord(), {},
+       " Archiv - Zip -  3 Dateien   4.5%  Größe: 287 / 6,374"},
       // zip reading standard input: a ZIP64 record of zeros in the local
       // header, and an end record that says FFFFFFFFh for the offset.
       {"ZipFromStandardInput", Fixture("stdin.zip"), {"-a"},
@@ -120,7 +132,8 @@ std::vector<ListerCase> ListerCases() {
                "XX"),
        {"-a"},
        " Archiv - Zip -" + Member("          241 /         5,091     4.7%", "readme.txt") +
-           Member("            3 /             3   100.0%", "tiny.txt") + " Fehlerhaftes ZIP-File/Error in ZIP"},
+           Member("            3 /             3   100.0%", "tiny.txt") +
+           " Fehlerhaftes ZIP-File/Error in ZIP"},
       // A directory that breaks after its first record does not overrule a
       // walk that reads the archive right.
       {"CentralDirectoryDamagedWalkRight", Patched(plain, NthOffset(plain, kCentral, 1), "XX"), {},
@@ -251,7 +264,8 @@ TEST(ZipCentralCut, CutArchivesEndCleanly) {
   RunResult run = RunProgram(kGerman, {"-a", "-v", "*.cut"}, tree.root);
   EXPECT_TRUE(run.exitCode >= 0 && run.exitCode <= 2) << run.exitCode;
   std::size_t lines = 0;
-  for (std::size_t at = run.out.find("\r\nt0"); at != std::string::npos; at = run.out.find("\r\nt0", at + 1)) {
+  for (std::size_t at = run.out.find("\r\nt0"); at != std::string::npos;
+       at = run.out.find("\r\nt0", at + 1)) {
     ++lines;
   }
   EXPECT_EQ(lines, static_cast<std::size_t>(files));
