@@ -6,7 +6,7 @@
 //   +8   4  record counts                           (not read: the size counts)
 //   +12  4  size of the central directory
 //   +16  4  its offset from the start of the archive (not read)
-//   +20  2  comment length
+//   +20  2  comment length                          (not read: the search reaches it)
 //
 //   ZIP64 end locator, 20 bytes, just before the end record
 //   +0   4  "PK" 06 07
@@ -64,7 +64,6 @@ constexpr std::string_view kSignatureRecord = "PK\x05\x05"sv;
 constexpr int kSignatureSize = 4;
 constexpr int kEndSize = 22;
 constexpr int kEndDirectorySize = 12;
-constexpr int kEndCommentLength = 20;
 constexpr std::int64_t kLongestComment = 0xFFFF;
 constexpr int kLocatorSize = 20;
 constexpr int kZip64EndSize = 56;
