@@ -1,10 +1,13 @@
-// ZIP lister: walks the local headers one after the other from the first.
+// ZIP lister: walks the local headers one after the other from the first,
+// or, where they cannot be read right, the central directory
+// (zip_central.cpp).
 //
 //   local file header, 30 bytes, then the name, the extra field and the data
 //   +0   4  "PK" 03 04
 //   +4   1  version needed to extract, low byte  (shown with -v)
 //   +5   1  version needed to extract, high byte (shown with -v)
-//   +6  12  flags, method, time, date, CRC       (not read)
+//   +6   2  flags: bit 3, the sizes and CRC follow the data
+//   +8  10  method, time, date, CRC              (not read)
 //   +18  4  packed size
 //   +22  4  unpacked size
 //   +26  2  name length n
@@ -12,11 +15,20 @@
 //   +30  n  name
 //   the next header follows at +30 + n + e + packed size
 //
-// The central directory is never read: the walk ends at the first block that
-// is not a local header (normally the first central directory record, whose
-// bytes +4 and +5 hold the version and system of the packer that made it) or
-// at the end of the file. A member written with a data descriptor has its
-// sizes 0 here, so the walk ends inside its data, after that member.
+// The walk ends at the first block that is not a local header (normally the
+// first central directory record, whose bytes +4 and +5 hold the version and
+// system of the packer that made it) or at the end of the file. A header
+// whose member would run past the end of the file is broken: the walk ends
+// before it, and the archive is damaged.
+//
+// A member written with a data descriptor (flag bit 3: what Java, Android
+// and every writer into a pipe make) has its sizes 0 here, so the walk would
+// end inside its data. When a header has that flag, or the walk is broken,
+// or it disagrees with the central directory in the count or the sums, the
+// members come from the central directory instead, provided the end record
+// points at one. The walk must have begun at a local header for that: the
+// end record of a self-extractor belongs to the archive at its offset.
+// Without a central directory the walk stands as it is.
 //
 // Sizes are unsigned 32-bit and summed in 64 bits, so a member of 2 GiB or
 // more prints its true size, and every header moves the walk forward.
@@ -33,11 +45,11 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "archive/archive_frame.h"
+#include "archive/zip_central.h"
 #include "support/bytes.h"
 #include "support/file_access.h"
 #include "support/text.h"
@@ -47,6 +59,7 @@ namespace kavelin::archive {
 namespace {
 
 using namespace std::string_view_literals;
+using zip::SaturatingAdd;
 
 constexpr std::string_view kKind = " - Zip -";
 constexpr std::string_view kSelfExtractor = " SFX -";
@@ -58,52 +71,16 @@ constexpr std::string_view kLocalSignature = "PK\x03\x04"sv;
 constexpr int kHeaderSize = 30;
 constexpr int kVersionLow = 4;
 constexpr int kVersionHigh = 5;
+constexpr int kFlags = 6;
+constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr int kPackedSize = 18;
 constexpr int kUnpackedSize = 22;
 constexpr int kNameLength = 26;
 constexpr int kExtraLength = 28;
-// A name this long or longer is counted but not listed.
-constexpr std::uint16_t kLongestListedName = 254;
 
 using Block = std::array<unsigned char, kHeaderSize>;
 
 constexpr std::uint32_t kZip64Mark = 0xFFFFFFFFu;
-constexpr std::uint16_t kZip64Id = 0x0001;
-constexpr int kExtraRecordHeader = 4;
-
-std::int64_t SaturatingAdd(std::int64_t sum, std::uint64_t value) {
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  if (value > kMax - static_cast<std::uint64_t>(sum < 0 ? 0 : sum)) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  return sum + static_cast<std::int64_t>(value);
-}
-
-// The true sizes from the ZIP64 record of the extra field at offset, for the
-// fields that hold FFFFFFFFh; a field without its record keeps FFFFFFFFh.
-void ReadZip64Sizes(support::File& file, std::int64_t offset, std::uint16_t extraLength,
-                    std::uint64_t& packed, std::uint64_t& unpacked) {
-  std::vector<unsigned char> extra(extraLength);
-  if (extraLength == 0) return;
-  const int got = support::ReadAt(file, offset, extra.data(), extraLength);
-  // Each record moves the walk on by its header at least.
-  for (int at = 0; at + kExtraRecordHeader <= got;) {
-    const std::uint16_t id = support::Le16(extra.data() + at);
-    const int length = support::Le16(extra.data() + at + 2);
-    const int data = at + kExtraRecordHeader;
-    if (length > got - data) return;
-    if (id == kZip64Id) {
-      int field = data;
-      if (unpacked == kZip64Mark && field + 8 <= data + length) {
-        unpacked = support::Le64(extra.data() + field);
-        field += 8;
-      }
-      if (packed == kZip64Mark && field + 8 <= data + length) packed = support::Le64(extra.data() + field);
-      return;
-    }
-    at = data + length;
-  }
-}
 
 // The n name bytes behind the header; bytes past the end of the file read
 // as zeros.
@@ -113,6 +90,49 @@ support::Text ReadName(support::File& file, std::int64_t offset, std::uint16_t l
   return name;
 }
 
+// Walks the local headers from baseOffset; with list, each member goes
+// through MemberLine.
+zip::Walk WalkLocalHeaders(model::FileContext& info, std::int64_t baseOffset, bool list) {
+  zip::Walk walk;
+  const std::int64_t fileSize = info.entry.size;
+  std::int64_t offset = baseOffset;
+  Block block;
+  do {
+    block.fill(0);
+    support::ReadAt(info.file, offset, block.data(), kHeaderSize);
+    if (!support::MatchText(block.data(), kLocalSignature)) break;
+    if (offset == baseOffset) walk.started = true;
+    if (support::Le16(block.data() + kFlags) & kDescriptorFlag) walk.descriptor = true;
+    std::uint64_t packed = support::Le32(block.data() + kPackedSize);
+    std::uint64_t unpacked = support::Le32(block.data() + kUnpackedSize);
+    const std::uint16_t nameLength = support::Le16(block.data() + kNameLength);
+    const std::uint16_t extraLength = support::Le16(block.data() + kExtraLength);
+    const std::int64_t data = offset + kHeaderSize + nameLength + extraLength;
+    if (data <= fileSize && (packed == kZip64Mark || unpacked == kZip64Mark)) {
+      zip::ReadZip64Sizes(info.file, offset + kHeaderSize + nameLength, extraLength, packed, unpacked);
+    }
+    const std::int64_t next = SaturatingAdd(data, packed);
+    if (next > fileSize) {
+      walk.broken = true;
+      break;
+    }
+    ++walk.members;
+    walk.packed = SaturatingAdd(walk.packed, packed);
+    walk.unpacked = SaturatingAdd(walk.unpacked, unpacked);
+    if (list && nameLength <= zip::kLongestListedName) {
+      MemberLine(info, ReadName(info.file, offset + kHeaderSize, nameLength), SaturatingAdd(0, packed),
+                 SaturatingAdd(0, unpacked));
+    }
+    offset = next;
+  } while (offset < fileSize);
+  walk.version = {block[kVersionLow], block[kVersionHigh]};
+  return walk;
+}
+
+bool Disagree(const zip::Walk& a, const zip::Walk& b) {
+  return a.members != b.members || a.packed != b.packed || a.unpacked != b.unpacked;
+}
+
 }  // namespace
 
 void ListZip(model::FileContext& info, std::int64_t baseOffset) {
@@ -120,44 +140,30 @@ void ListZip(model::FileContext& info, std::int64_t baseOffset) {
   if (baseOffset != 0) info.Write(kSelfExtractor);
   if (!fullInfo) return;
 
-  const std::int64_t fileSize = info.entry.size;
-  std::int64_t offset = baseOffset;
-  std::int64_t members = 0;
-  std::int64_t packedSum = 0;
-  std::int64_t unpackedSum = 0;
-  Block block;
-  do {
-    block.fill(0);
-    support::ReadAt(info.file, offset, block.data(), kHeaderSize);
-    if (!support::MatchText(block.data(), kLocalSignature)) break;
-    std::uint64_t packed = support::Le32(block.data() + kPackedSize);
-    std::uint64_t unpacked = support::Le32(block.data() + kUnpackedSize);
-    const std::uint16_t nameLength = support::Le16(block.data() + kNameLength);
-    const std::uint16_t extraLength = support::Le16(block.data() + kExtraLength);
-    if (packed == kZip64Mark || unpacked == kZip64Mark) {
-      ReadZip64Sizes(info.file, offset + kHeaderSize + nameLength, extraLength, packed, unpacked);
-    }
-    ++members;
-    packedSum = SaturatingAdd(packedSum, packed);
-    unpackedSum = SaturatingAdd(unpackedSum, unpacked);
-    if (info.options.listMembers && nameLength <= kLongestListedName) {
-      MemberLine(info, ReadName(info.file, offset + kHeaderSize, nameLength),
-                 SaturatingAdd(0, packed), SaturatingAdd(0, unpacked));
-    }
-    offset = SaturatingAdd(offset + kHeaderSize + nameLength + extraLength, packed);
-  } while (offset < fileSize);
+  // Both walks run once quietly to choose; the chosen one runs again to list.
+  zip::Walk walk = WalkLocalHeaders(info, baseOffset, false);
+  std::optional<zip::CentralDirectory> directory;
+  if (walk.started) directory = zip::FindCentralDirectory(info.file, info.entry.size, baseOffset);
+  bool central = false;
+  if (directory) {
+    const zip::Walk listed = zip::WalkCentralDirectory(info, *directory, baseOffset, false);
+    central = walk.descriptor || walk.broken || (!listed.broken && Disagree(walk, listed));
+    if (central) walk = listed;
+  }
+  if (info.options.listMembers) {
+    walk = central ? zip::WalkCentralDirectory(info, *directory, baseOffset, true)
+                   : WalkLocalHeaders(info, baseOffset, true);
+  }
 
-  // The base offset is not part of this test: a self-extractor's program
-  // counts as room for the members.
-  if (packedSum > fileSize - kHeaderSize) {
+  if (walk.broken) {
     info.Write(kDamaged);
     return;
   }
-  ArchiveTotals(info, members, packedSum, unpackedSum);
+  ArchiveTotals(info, walk.members, walk.packed, walk.unpacked);
   if (info.options.verbose) {
     info.Write(kNeedVersion);
-    info.Write(support::IntText(block[kVersionLow]));
-    info.Write(support::IntText(block[kVersionHigh]));
+    info.Write(support::IntText(walk.version[0]));
+    info.Write(support::IntText(walk.version[1]));
   }
   info.RequestUnpack(kConfigKey);
 }

@@ -12,11 +12,13 @@ namespace kavelin::archive {
 // self-extracting DOS program (then the kind text says " SFX -").
 //
 // The lister always decides: it writes " Archiv - Zip -" and, unless -b is
-// in force, walks the local headers and prints the totals. An archive whose
-// packed sizes add up to more than the file holds is reported on the result
-// line as damaged (" Fehlerhaftes ZIP-File/Error in ZIP") and is neither
-// totalled nor unpacked. A caller that cannot find a local header at all
-// says so itself; it does not call this.
+// in force, walks the local headers (or the central directory, where they
+// cannot be read right) and prints the totals. An archive whose structure
+// breaks, with a member that would run past the end of the file, is listed
+// up to there and reported on the result line as damaged (" Fehlerhaftes
+// ZIP-File/Error in ZIP"); it is neither totalled nor unpacked. A caller
+// that cannot find a local header at all says so itself; it does not call
+// this. An empty archive, the end record alone, lists no members.
 void ListZip(model::FileContext& info, std::int64_t baseOffset);
 
 }  // namespace kavelin::archive

@@ -218,6 +218,9 @@ bool IsIconCache(const HeaderBuffer& header, std::int64_t size) {
   return directories > kHashOffset && directories < size && directories % 4 == 0;
 }
 
+// An empty ZIP archive holds its end record and nothing before it.
+constexpr std::int64_t kZipEndRecordSize = 22;
+
 // The longest text shown for some quoted texts.
 constexpr int kRegistryQuoteLength = 24;
 constexpr int kMidiQuoteLength = 70;
@@ -241,6 +244,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "\x3F\x5F\x03"sv)) return media::AnalyseHelpFile(info);
   if (Starts(h, "LN")) return SetResult(info, Category::Help, "QuickHelp, Microsoft");
   if (Starts(h, "PK\x03\x04"sv)) return archive::ListZip(info, 0);
+  // An empty ZIP archive: the end record alone, with its comment.
+  if (Starts(h, "PK\x05\x06"sv) && size >= kZipEndRecordSize) return archive::ListZip(info, 0);
   if (Starts(h, "\x65\x5D"sv)) return archive::ListInstallShield2(info);
   if (Starts(h, "SZ")) return archive::ListExpandFile(info);
   if (Starts(h, "KWAJ")) return archive::ListExpandFile(info);

@@ -545,12 +545,12 @@ TEST(ArchiveWholeOutput, SummaryAddsEveryKind) {
       << run.out;
 }
 
-// Archives without members, listed with -a, whole output. An empty ZIP (its
-// end record only) has no local header, and an empty tar (its closing zero
-// blocks only) starts with a zero byte: neither is an archive to the
-// signature table, so both stay unknown files and count as no archive. An
-// empty ZOO is an archive of 0 members: it counts as an archive, and not as
-// one with a single member.
+// Archives without members, listed with -a, whole output. An empty tar (its
+// closing zero blocks only) starts with a zero byte: no archive to the
+// signature table, so it stays an unknown file and counts as no archive. An
+// empty ZIP (its end record only, what zip -d leaves) and an empty ZOO are
+// archives of 0 members: each counts as an archive, and not as one with a
+// single member.
 TEST(ArchiveWithoutMembers, WholeOutputInBothEditions) {
   const std::string emptyZip = Bytes().Text("PK").Raw({5, 6}).Zeros(18).data;
   const std::string emptyTar(10240, '\0');
@@ -562,17 +562,15 @@ TEST(ArchiveWithoutMembers, WholeOutputInBothEditions) {
     std::string english;
   };
   const Case cases[] = {
-      {"empty.zip", emptyZip, 1,
+      {"empty.zip", emptyZip, 0,
        "1 Datei - 22 Byte\r\n"
-       "empty   .zip -- Unbek.Dateiart: \"50 4B 05 06 00 00 00 00 00  " + Cp850("Länge:22\"\r\n") + kRule +
+       "empty   .zip Archiv - Zip -" + Member(kTotalsRule + "  0 Dateien \r\n") + kRule +
            Cp850(" 1 Datei mit 22 Bytes in 1 Verzeichnis in Erwägung gezogen\r\n") +
-           " 1 Datei mit 22 Bytes in 1 Verzeichnis untersucht\r\n"
-           " Davon 1 unbekannte Dateien\r\n",
+           " 1 Datei mit 22 Bytes in 1 Verzeichnis untersucht\r\n",
        "1 File - 22 Byte\r\n"
-       "empty   .zip -- Unknown filetype: \"50 4B 05 06 00 00 00 00 00  Len:22\"\r\n" + kRule +
+       "empty   .zip Archive - Zip -" + Member(kTotalsRule + "  0 Files   \r\n") + kRule +
            " 1 file with 22 bytes in 1 directory found\r\n"
-           " 1 file with 22 bytes in 1 directory scanned\r\n"
-           " There are 1 unknown Files\r\n"},
+           " 1 file with 22 bytes in 1 directory scanned\r\n"},
       {"empty.tar", emptyTar, 1,
        "1 Datei - 10,240 Byte\r\n"
        "empty   .tar -- Unbek.Dateiart: \"00 00 00 00 00 00 00 00 00  " + Cp850("Länge:10240\"\r\n") +

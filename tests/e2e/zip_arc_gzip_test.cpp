@@ -103,11 +103,14 @@ std::vector<ListerCase> ListerCases() {
        " Archiv - Zip -" + Member("            0 /             0         ", "docs/") +
            Member("           41 /         1,280     3.2%", "docs/notes.txt") + kMemberRule +
            Member("           41 /         1,280     3.2%", "  2 Dateien ")},
-      // Sizes 0 in the first local header: the next block lies in its data
-      // and ends the walk, which -v shows with that block's bytes.
-      {"ZipDataDescriptor", Fixture("descriptor.zip"), {"-a"},
-       " Archiv - Zip -" + Member("            0 /         5,091     0.0%", "readme.txt") +
-           kMemberRule + Member("            0 /         5,091     0.0%", "  1 Datei   ")},
+      // Sizes after the data (flag bit 3, packed size 0 in the local
+      // headers): the walk would end inside the first member's data, so the
+      // members come from the central directory, whose first record -v
+      // shows, as the walk of a well-formed archive ends on it.
+      {"ZipDataDescriptor", Fixture("descriptor.zip"), {"-a", "-v"},
+       " Archiv - Zip -" + Member("          241 /         5,091     4.7%", "readme.txt") +
+           Member("            5 /             3   166.7%", "tiny.txt") + kMemberRule +
+           Member("          246 /         5,094     4.8%", "  2 Dateien ") + " need Vers.303"},
       // A DOS packer of version 2.0 made the central directory: 20 and 0.
       {"ZipVersionOfTheCentralDirectory",
        ZipCentral(ZipLocal(ZipLocal({}, 5, 9, "ONE.TXT"), 6, 12, "TWO.TXT")).data, {"-v"},
@@ -129,10 +132,13 @@ std::vector<ListerCase> ListerCases() {
        {"-a"},
        " Archiv - Zip -" + Member("            1 /             2    50.0%", std::string(254, 'L')) +
            kMemberRule + Member("            2 /             4    50.0%", "  2 Dateien ")},
-      // More packed bytes than the file holds: the member lines stay, no
-      // totals follow, and the summary has no archive line.
+      // More packed bytes than the file holds: the listing ends before the
+      // member that would run past the end, the member lines before it stay,
+      // no totals follow, and the summary has no archive line.
       {"ZipDamaged", ZipLocal({}, 1000, 1000, "abc").data, {"-a"},
-       " Archiv - Zip -" + Member("        1,000 /         1,000   100.0%", "abc") +
+       " Archiv - Zip - Fehlerhaftes ZIP-File/Error in ZIP"},
+      {"ZipDamagedSecondMember", ZipLocal(ZipLocal({}, 5, 9, "ONE.TXT"), 1000, 1000, "abc").data, {"-a"},
+       " Archiv - Zip -" + Member("            5 /             9    55.6%", "ONE.TXT") +
            " Fehlerhaftes ZIP-File/Error in ZIP"},
       {"ZipDamagedResultLine", ZipLocal({}, 1000, 1000, "abc").data, {},
        " Archiv - Zip - Fehlerhaftes ZIP-File/Error in ZIP"},
