@@ -428,25 +428,38 @@ void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
   model::Category category = leading.category;
   if (kind.empty()) {
     LanguageEvidence evidence;
+    bool gapSeen = false;
+    int firstLinesEnd = n;  // where the lines looked at in the first block end
+    // The gap's evidence added; true when it names a language. It goes on
+    // from the first block's last whole line.
+    auto languageInGap = [&]() {
+      gapSeen = true;
+      if (!fromFile || info.entry.size <= n) return false;
+      const bool continued = firstLinesEnd > 0;
+      const std::int64_t at = continued ? firstLinesEnd : n - 1;
+      const int length = static_cast<int>(std::min<std::int64_t>(info.entry.size - at, n));
+      ReadBlock(info, gap.bytes, at, length);
+      GatherLanguageEvidence(gap.bytes.data(), length,
+                             continued ? BlockStart::Continued : BlockStart::Anywhere,
+                             at + length >= info.entry.size, evidence);
+      const Language language = EvidentLanguage(evidence);
+      if (language == Language::None) return false;
+      kind = LanguageKind(language);
+      languageBlock = &gap;
+      return true;
+    };
     for (int i = 1; i <= kKindBlocks; ++i) {
-      if (i == 2 && fromFile && info.entry.size > n) {
-        const std::int64_t at = n - 1;
-        const int length = static_cast<int>(std::min<std::int64_t>(info.entry.size - at, n));
-        ReadBlock(info, gap.bytes, at, length);
-        GatherLanguageEvidence(gap.bytes.data(), length, false, at + length >= info.entry.size,
-                               evidence);
-        const Language language = EvidentLanguage(evidence);
-        if (language != Language::None) {
-          kind = LanguageKind(language);
-          languageBlock = &gap;
-          break;
-        }
-      }
+      if (i == 2 && !gapSeen && languageInGap()) break;
       if (i > 1) {
         if (!fromFile || static_cast<std::int64_t>(i + 1) * n >= info.entry.size) break;
         ReadBlock(info, block.bytes, static_cast<std::int64_t>(i) * (n - 1), n);
       }
-      GatherLanguageEvidence(block.bytes.data(), n, i == 1, i == 1 && wholeFile, evidence);
+      if (i == 1) {
+        firstLinesEnd = GatherLanguageEvidence(block.bytes.data(), n, BlockStart::File, wholeFile,
+                                               evidence);
+      } else {
+        GatherLanguageEvidence(block.bytes.data(), n, BlockStart::Anywhere, false, evidence);
+      }
       const Language language = EvidentLanguage(evidence);
       if (language != Language::None) {
         kind = LanguageKind(language);
@@ -454,7 +467,16 @@ void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
       }
       FindKindKeywords(block);
       kind = FindKind(info, block, unicode);
-      if (!kind.empty()) break;
+      if (kind.empty()) continue;
+      // A kind that the first block's keywords alone gave (a comment's
+      // "/*" in a script, " ends" in its prose) yields to a language that
+      // the bytes right after show; not in C and C++, not where a title or
+      // headers were found.
+      if (i == 1 && evidence.constructs[static_cast<int>(Language::C)] == 0 &&
+          info.report.quotedText.empty() && languageInGap()) {
+        break;
+      }
+      break;
     }
   }
   // The language is that of the last block searched for the kind.
@@ -555,7 +577,7 @@ bool ClassifyJsonOrToml(FileContext& info) {
   bool structured = IsJsonArray(first.data(), n);
   if (!structured) {
     LanguageEvidence evidence;
-    GatherLanguageEvidence(first.data(), n, true, info.entry.size <= n, evidence);
+    GatherLanguageEvidence(first.data(), n, BlockStart::File, info.entry.size <= n, evidence);
     structured = EvidentLanguage(evidence) == Language::Toml;
   }
   return structured && ClassifyText(info);

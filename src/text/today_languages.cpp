@@ -145,12 +145,18 @@ class BlockScan {
  public:
   BlockScan(LanguageEvidence& evidence) : evidence_(evidence) {}
 
-  void Scan(const char* p, int n, bool fileStart, bool fileEnd) {
+  int Scan(const char* p, int n, BlockStart start, bool fileEnd) {
     int at = 0;
-    // A later block begins somewhere in a line: that line is not whole.
-    if (!fileStart) {
+    if (start == BlockStart::Continued) {
+      if (evidence_.openDocstring != 0) {
+        docQuote_ = evidence_.openDocstring == '"' ? "\"\"\"" : "'''";
+      }
+      inFence_ = evidence_.openFence;
+      literalIndent_ = evidence_.openLiteral;
+    } else if (start == BlockStart::Anywhere) {
+      // The block begins somewhere in a line: that line is not whole.
       const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(n));
-      if (lineEnd == nullptr) return;
+      if (lineEnd == nullptr) return n;
       at = static_cast<int>(static_cast<const char*>(lineEnd) - p) + 1;
     }
     int number = 0;
@@ -159,11 +165,15 @@ class BlockScan {
       const int end = found != nullptr ? static_cast<int>(static_cast<const char*>(found) - p) : n;
       // The last line is whole only when the file ends with it.
       if (found == nullptr && !fileEnd) break;
-      Take(ReadLine(p + at, end - at), fileStart && number < kModelineLines);
+      Take(ReadLine(p + at, end - at), start == BlockStart::File && number < kModelineLines);
       ++number;
       at = end + 1;
     }
     Finish();
+    evidence_.openDocstring = docQuote_.empty() ? 0 : docQuote_[0];
+    evidence_.openFence = inFence_;
+    evidence_.openLiteral = literalIndent_;
+    return std::min(at, n);
   }
 
  private:
@@ -182,6 +192,8 @@ class BlockScan {
   }
 
   void Add(L language, int construct) {
+    // reStructuredText in a Python module is its docstrings'.
+    if (language == L::Rst && (evidence_.constructs[static_cast<int>(L::Python)] >> 7 & 1) != 0) return;
     evidence_.constructs[static_cast<int>(language)] |= std::uint32_t{1} << construct;
   }
   void Decide(L language) {
@@ -205,6 +217,16 @@ class BlockScan {
       previous_ = line;
       previousEmpty_ = false;
       return;
+    }
+    if (literalIndent_ >= 0) {
+      // The literal block after a line ending in "::" (reStructuredText):
+      // code of any kind, as far as it is indented further.
+      if (line.indent > literalIndent_) {
+        previous_ = line;
+        previousEmpty_ = false;
+        return;
+      }
+      literalIndent_ = -1;
     }
     if (!docQuote_.empty()) {
       // Inside a docstring of Python: text, often reStructuredText.
@@ -239,12 +261,14 @@ class BlockScan {
         break;
       case '`': if (t.starts_with("```")) { inFence_ = true; Add(L::Markdown, 0); } break;
       case '[': Bracket(t); break;
+      case '}': if (t.starts_with("} = require(")) Add(L::JavaScript, 2); break;
       case '*': if (t.starts_with("***************")) Add(L::Diff, 3); break;
       default:
         if (IsLower(first) || IsUpper(first) || first == '_') Word(line);
         break;
     }
     Links(t);
+    if (t.ends_with("::")) literalIndent_ = line.indent;
     // A rule of make: "target: prerequisites", and a TAB before its recipe.
     if (previousRule_ && line.tabIndent && line.indent == 1) Add(L::Makefile, 3);
     previousRule_ = line.indent == 0 && IsRule(t);
@@ -258,7 +282,9 @@ class BlockScan {
   void Docstring(std::string_view t, std::size_t prefix) {
     const std::string_view quotes = t.substr(prefix, 3);
     if (quotes != "\"\"\"" && quotes != "'''") return;
-    Add(L::Python, 6);
+    // A module's docstring stands at the left margin: the blocks after it
+    // hold more of it, whose reStructuredText speaks for Python.
+    Add(L::Python, indent_ == 0 ? 7 : 6);
     if (t.find(quotes, prefix + 3) == std::string_view::npos) docQuote_ = quotes;
   }
 
@@ -519,8 +545,17 @@ class BlockScan {
     }
   }
 
-  // "[text](url)" and "[text]: url" of Markdown.
+  // "[text](url)" and "[text]: url" of Markdown; ":role:`text`" of
+  // reStructuredText.
   void Links(std::string_view t) {
+    const std::size_t role = t.find(":`");
+    if (role != std::string_view::npos && role > 1 && IsLower(t[role - 1])) {
+      std::size_t begin = role - 1;
+      while (begin > 0 && (IsLower(t[begin - 1]) || t[begin - 1] == '-')) --begin;
+      if (begin > 0 && t[begin - 1] == ':' && t.find('`', role + 2) != std::string_view::npos) {
+        Add(L::Rst, 5);
+      }
+    }
     const std::size_t link = t.find("](");
     if (link != std::string_view::npos && link > 0 && t.find('[') < link) {
       const std::string_view target = t.substr(link + 2);
@@ -698,6 +733,7 @@ class BlockScan {
     switch (word.size() > 0 ? word[0] : ' ') {
       case 'a':
         if (word == "async" && After(rest, " def ", r) && colonEnd) Add(L::Python, 0);
+        else if (word == "async" && rest.starts_with(" function") && t.back() == '{') Add(L::JavaScript, 7);
         else if (word == "async" && After(rest, " fn ", r)) Add(L::Rust, 1);
         else if ((word == "attr_reader" || word == "attr_accessor" || word == "attr_writer") &&
                  rest.starts_with(" :")) Add(L::Ruby, 0);
@@ -758,6 +794,7 @@ class BlockScan {
         if (word == "import") Import(rest);
         else if (word == "if" && rest.starts_with(" __name__ ==") && line.indent == 0) Decide(L::Python);
         else if (word == "if" && t.ends_with("; then")) Add(L::Shell, 5);
+        else if (word == "if" && rest.starts_with(" {") && t.back() == '{') Add(L::Tcl, 5);
         else if ((word == "ifeq" || word == "ifneq") && rest.starts_with(" (")) Add(L::Makefile, 1);
         else if ((word == "ifdef" || word == "ifndef") && rest.starts_with(" ") &&
                  IsUpper(rest.size() > 1 ? rest[1] : ' ')) Add(L::Makefile, 1);
@@ -802,6 +839,9 @@ class BlockScan {
         if (word == "sub" && rest.size() > 1 && rest[0] == ' ' &&
             (t.back() == '{' || Identifier(rest.substr(1)).size() + 1 == rest.size())) Add(L::Perl, 2);
         else if (word == "set" && rest.starts_with(" -") && line.indent == 0) Add(L::Shell, 6);
+        else if (word == "set" && rest.size() > 2 && rest[0] == ' ' && IsLower(rest[1]) &&
+                 rest.find('=') == std::string_view::npos &&
+                 rest.find(' ', 1) != std::string_view::npos) Add(L::Tcl, 4);
         else CMake(word, rest, t);
         break;
       case 't':
@@ -831,6 +871,7 @@ class BlockScan {
         break;
     }
     if (IsSqlWord(word)) Sql(t);
+    if (t.find(") => ") != std::string_view::npos || t.ends_with(") => {")) Add(L::JavaScript, 8);
   }
 
   // A module of a Python import: "a.b.c", or relative: ".", "..b".
@@ -874,6 +915,10 @@ class BlockScan {
   void Const(std::string_view rest) {
     // "const name = ...": one name, as JavaScript declares (C and C++ put a
     // type between).
+    if (rest == " {") {
+      Add(L::JavaScript, 6);  // "const {" of a destructuring over several lines
+      return;
+    }
     if (rest.size() < 2 || rest[0] != ' ') return;
     std::string_view name = Identifier(rest.substr(1));
     std::string_view after = rest.substr(1 + name.size());
@@ -936,11 +981,16 @@ class BlockScan {
   }
 
   void Function(std::string_view rest, std::string_view t) {
-    // Lua: "function M.name(...)" or "function name(...)" without a brace.
+    // Lua: "function M.name(...)" or "function name(...)" without a brace;
+    // JavaScript: "function name(...) {".
     if (rest.size() < 2 || rest[0] != ' ') return;
     const std::string_view name = rest.substr(1);
     const std::size_t paren = name.find('(');
     if (paren == std::string_view::npos || paren == 0) return;
+    if (t.ends_with(") {") && IsJoinedName(name.substr(0, paren), "$", false)) {
+      Add(L::JavaScript, 7);
+      return;
+    }
     if (t.back() == ')' && (name.find('.') < paren || name.find(':') < paren)) {
       Add(L::Lua, 1);
     }
@@ -1137,7 +1187,7 @@ class BlockScan {
         {"install", 19}, {"add_subdirectory", 20}, {"string", 21}, {"get_filename_component", 22},
         {"mark_as_advanced", 23}, {"include_guard", 24}, {"cmake_policy", 25}, {"unset", 26},
         {"execute_process", 27}, {"set_property", 28}, {"add_custom_command", 29},
-        {"add_custom_target", 29}, {"cmake_parse_arguments", 30}, {"file", 30},
+        {"add_custom_target", 28}, {"cmake_parse_arguments", 30}, {"file", 30},
     };
     for (const Command& command : kCommands) {
       if (!EqualsNoCase(word, command.name)) continue;
@@ -1148,54 +1198,73 @@ class BlockScan {
       }
       return;
     }
+    // A call of a function or macro of one's own: arguments in capitals or
+    // "${...}", apart by blanks, without the commas and quotes of calls in
+    // other languages.
+    if (t.back() == ')' && rest.size() > 2 && (IsUpper(rest[1]) || rest.substr(1).starts_with("${")) &&
+        rest.find_first_of(",'\"=") == std::string_view::npos) {
+      Add(L::CMake, 29);
+    }
   }
 
   // The first words of the SQL statements below.
   static bool IsSqlWord(std::string_view word) {
-    if (word.size() < 4 || word.size() > 6) return false;
-    for (std::string_view first : {"CREATE", "INSERT", "DELETE", "DROP", "ALTER", "BEGIN", "COMMIT",
-                                   "PRAGMA", "GRANT", "SELECT", "create", "insert", "delete", "drop",
-                                   "alter", "begin", "commit", "pragma", "grant", "select"}) {
+    if (word.size() < 3 || word.size() > 7) return false;
+    for (std::string_view first : {"CREATE", "INSERT", "DELETE", "DROP", "ALTER", "UPDATE", "BEGIN",
+                                   "COMMIT", "PRAGMA", "GRANT", "REVOKE", "SELECT", "COMMENT", "SET",
+                                   "VALUES", "create", "insert", "delete", "drop", "alter", "begin",
+                                   "commit", "pragma", "grant", "select"}) {
       if (word == first) return true;
     }
     return false;
   }
 
-  // SQL statements, their words all upper-case or all lower-case.
+  // SQL statements. In upper case: CREATE, DROP and ALTER of any object,
+  // INSERT INTO, DELETE FROM, UPDATE ... SET, SELECT, GRANT, REVOKE,
+  // COMMENT ON, SET ... = or TO, VALUES (, BEGIN; and COMMIT;. In lower
+  // case only those that prose does not begin with, and a select with its
+  // from.
   void Sql(std::string_view t) {
-    struct Statement {
-      std::string_view upper;
-      std::string_view lower;
-    };
-    static constexpr Statement kStatements[] = {
-        {"CREATE TABLE ", "create table "}, {"CREATE INDEX ", "create index "},
-        {"CREATE UNIQUE INDEX ", "create unique index "}, {"CREATE VIEW ", "create view "},
-        {"CREATE OR REPLACE ", "create or replace "}, {"CREATE FUNCTION ", "create function "},
-        {"CREATE TRIGGER ", "create trigger "}, {"CREATE SEQUENCE ", "create sequence "},
-        {"CREATE SCHEMA ", "create schema "}, {"CREATE TYPE ", "create type "},
-        {"CREATE EXTENSION ", "create extension "}, {"CREATE DATABASE ", "create database "},
-        {"CREATE TEMP", "create temp"}, {"INSERT INTO ", "insert into "},
-        {"DELETE FROM ", "delete from "}, {"DROP TABLE ", "drop table "},
-        {"DROP INDEX ", "drop index "}, {"DROP VIEW ", "drop view "},
-        {"DROP FUNCTION ", "drop function "}, {"DROP TRIGGER ", "drop trigger "},
-        {"ALTER TABLE ", "alter table "}, {"BEGIN TRANSACTION", "begin transaction"},
-        {"COMMIT;", "commit;"}, {"PRAGMA ", "pragma "}, {"GRANT ", "grant "},
-        {"SELECT ", "select "},
-    };
-    for (const Statement& statement : kStatements) {
-      const bool upper = t.starts_with(statement.upper);
-      if (!upper && !t.starts_with(statement.lower)) continue;
-      if (statement.upper == "SELECT " || statement.upper == "GRANT ") {
-        // Prose may begin so: a select needs its FROM, a grant its ON, in
-        // the same case.
-        const std::string_view needed = statement.upper == "SELECT " ? (upper ? " FROM " : " from ")
-                                                                     : (upper ? " ON " : " on ");
-        if (t.find(needed) == std::string_view::npos) return;
+    const std::string_view word = Identifier(t);
+    const std::string_view rest = t.substr(word.size());
+    bool statement = false;
+    if (IsUpper(word[0])) {
+      const std::string_view next = Identifier(rest.size() > 1 ? rest.substr(1) : std::string_view());
+      const bool upperNext = !next.empty() && IsUpper(next[0]) &&
+                             std::all_of(next.begin(), next.end(), [](char c) { return !IsLower(c); });
+      if (word == "CREATE" || word == "DROP" || word == "ALTER") {
+        statement = upperNext;
+      } else if (word == "INSERT" || word == "DELETE") {
+        statement = next == "INTO" || next == "FROM";
+      } else if (word == "UPDATE") {
+        statement = rest.find(" SET ") != std::string_view::npos;
+      } else if (word == "SELECT" || word == "GRANT" || word == "REVOKE") {
+        statement = rest.empty() || rest[0] == ' ';
+      } else if (word == "COMMENT") {
+        statement = next == "ON";
+      } else if (word == "SET") {
+        statement = rest.find(" = ") != std::string_view::npos || rest.find(" TO ") != std::string_view::npos;
+      } else if (word == "VALUES") {
+        statement = rest.starts_with(" (") || rest.starts_with("(");
+      } else {
+        statement = t == "BEGIN;" || t == "COMMIT;" || t.starts_with("BEGIN TRANSACTION") ||
+                    t.starts_with("PRAGMA ");
       }
-      // Each statement counts as a construct of its own, up to a few.
-      if (sqlStatements_ < 4) Add(L::Sql, sqlStatements_++);
-      return;
+    } else {
+      for (std::string_view start : {"create table ", "create index ", "create unique index ",
+                                     "create view ", "create or replace ", "create function ",
+                                     "create trigger ", "create sequence ", "create schema ",
+                                     "create type ", "create extension ", "create database ",
+                                     "create temp", "insert into ", "delete from ", "drop table ",
+                                     "drop index ", "drop view ", "drop function ", "drop trigger ",
+                                     "alter table ", "begin transaction", "commit;", "pragma "}) {
+        if (t.starts_with(start)) statement = true;
+      }
+      if (word == "select" && t.find(" from ") != std::string_view::npos) statement = true;
+      if (word == "grant" && t.find(" on ") != std::string_view::npos) statement = true;
     }
+    // Each statement counts as a construct of its own, up to a few.
+    if (statement && sqlStatements_ < 4) Add(L::Sql, sqlStatements_++);
   }
 
   LanguageEvidence& evidence_;
@@ -1206,6 +1275,7 @@ class BlockScan {
   bool headingPending_ = false;
   bool inFence_ = false;
   std::string_view docQuote_;  // the quotes that end the docstring we are in
+  int literalIndent_ = -1;     // of the line that began a literal block
   int indent_ = 0;  // of the line looked at
   int sqlStatements_ = 0;
   // YAML: entries, whether one was nested, whether a line broke the shape;
@@ -1232,11 +1302,11 @@ int Score(const LanguageEvidence& evidence, L language) {
 
 }  // namespace
 
-void GatherLanguageEvidence(const unsigned char* block, int n, bool fileStart, bool fileEnd,
-                            LanguageEvidence& evidence) {
-  if (block == nullptr || n <= 0) return;
+int GatherLanguageEvidence(const unsigned char* block, int n, BlockStart start, bool fileEnd,
+                           LanguageEvidence& evidence) {
+  if (block == nullptr || n <= 0) return 0;
   BlockScan scan(evidence);
-  scan.Scan(reinterpret_cast<const char*>(block), n, fileStart, fileEnd);
+  return scan.Scan(reinterpret_cast<const char*>(block), n, start, fileEnd);
 }
 
 Language EvidentLanguage(const LanguageEvidence& evidence) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "support/text.h"
 
@@ -26,13 +27,24 @@ enum class Language : std::uint8_t {
 struct LanguageEvidence {
   std::uint32_t constructs[static_cast<int>(Language::Count)] = {};
   bool decisive[static_cast<int>(Language::Count)] = {};
+  // Where the last block ended, for a block that goes on from there: in a
+  // docstring (its quote character), in a fenced block, in a literal block
+  // (its indentation).
+  char openDocstring = 0;
+  bool openFence = false;
+  int openLiteral = -1;
 };
 
-// Adds what the n bytes of a block show. fileStart: the block begins the
-// file (its first line is whole, a modeline may stand there); fileEnd: the
-// block ends with the file (its last line is whole).
-void GatherLanguageEvidence(const unsigned char* block, int n, bool fileStart, bool fileEnd,
-                            LanguageEvidence& evidence);
+// Where a block begins: at the start of the file (a modeline may stand in
+// its first lines), where the block before stopped (at the start of a
+// line, in the state that block left), or anywhere (its first line is cut).
+enum class BlockStart : std::uint8_t { File, Continued, Anywhere };
+
+// Adds what the n bytes of a block show; fileEnd: the block ends with the
+// file (its last line is whole). Returns where the lines looked at end:
+// the start of the last line, cut off by the block's end, or n.
+int GatherLanguageEvidence(const unsigned char* block, int n, BlockStart start, bool fileEnd,
+                           LanguageEvidence& evidence);
 
 // The language the evidence names unambiguously, or None.
 Language EvidentLanguage(const LanguageEvidence& evidence);
