@@ -853,6 +853,10 @@ class BlockScan {
         break;
       case 'u':
         if (word == "use") Use(rest);
+        else if (word == "using" && rest.size() > 2 && rest[0] == ' ' && IsUpper(rest[1]) &&
+                 rest.back() == ';' && IsJoinedName(rest.substr(1, rest.size() - 2), ".", false)) {
+          Add(L::CSharp, 3);  // "using System.IO;" (C++ writes "using namespace std;")
+        }
         else CMake(word, rest, t);
         break;
       case 'v':
