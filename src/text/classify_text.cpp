@@ -351,10 +351,12 @@ static_assert(std::size(kScriptNames) == static_cast<std::size_t>(Script::Count)
 // The language of a Unicode text's block: the script most of its letters
 // are written in, or, for Latin letters, the language guess with the
 // umlauts of the first block counted as characters.
-Text FindUnicodeLanguage(KeywordBlock& block, int blockLength, int firstUmlauts) {
-  const Script script = MainScript(CountLetters(block.bytes.data(), blockLength));
+Text FindUnicodeLanguage(KeywordBlock& block, int blockLength, const Block& first, int n) {
+  const LetterCounts letters = CountLetters(block.bytes.data(), blockLength);
+  const Script script = MainScript(letters);
   if (script != Script::Latin) return Text(*kScriptNames[static_cast<int>(script)]);
-  return FindLanguage(block, firstUmlauts);
+  const bool sameBlock = std::equal(first.begin(), first.begin() + n, block.bytes.begin());
+  return FindLanguage(block, sameBlock ? letters.umlauts : CountLetters(first.data(), n).umlauts);
 }
 
 std::string_view EncodingFlag(Encoding encoding) {
@@ -434,7 +436,7 @@ void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
     // from the first block's last whole line.
     auto languageInGap = [&]() {
       gapSeen = true;
-      if (!fromFile || info.entry.size <= n) return false;
+      if (!fromFile || info.entry.size <= n || EvidenceSettled(evidence)) return false;
       const bool continued = firstLinesEnd > 0;
       const std::int64_t at = continued ? firstLinesEnd : n - 1;
       const int length = static_cast<int>(std::min<std::int64_t>(info.entry.size - at, n));
@@ -457,7 +459,7 @@ void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
       if (i == 1) {
         firstLinesEnd = GatherLanguageEvidence(block.bytes.data(), n, BlockStart::File, wholeFile,
                                                evidence);
-      } else {
+      } else if (!EvidenceSettled(evidence)) {
         GatherLanguageEvidence(block.bytes.data(), n, BlockStart::Anywhere, false, evidence);
       }
       const Language language = EvidentLanguage(evidence);
@@ -472,16 +474,14 @@ void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
       // "/*" in a script, " ends" in its prose) yields to a language that
       // the bytes right after show; not in C and C++, not where a title or
       // headers were found.
-      if (i == 1 && evidence.constructs[static_cast<int>(Language::C)] == 0 &&
-          info.report.quotedText.empty() && languageInGap()) {
+      if (i == 1 && info.report.quotedText.empty() && languageInGap()) {
         break;
       }
       break;
     }
   }
   // The language is that of the last block searched for the kind.
-  const Text language = unicode ? FindUnicodeLanguage(*languageBlock, n,
-                                                     CountLetters(first.data(), n).umlauts)
+  const Text language = unicode ? FindUnicodeLanguage(*languageBlock, n, first, n)
                                 : FindLanguage(*languageBlock, stats.umlauts);
 
   // A text that none of these kinds fits may be one of today's: a script,

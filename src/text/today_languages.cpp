@@ -48,6 +48,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "texts/texts.h"
 
 namespace kavelin::text {
@@ -66,6 +70,32 @@ bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Lower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The characters that underline a title in reStructuredText (Markdown
+// takes "=" and "-").
+bool IsAdornment(char c) {
+  switch (c) {
+    case '=': case '-': case '~': case '^': case '"': case '\'': case '`': case '#': case '*':
+    case '+': case ':': case '.':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// First bytes of lines that no construct begins with: comments of C and
+// its kind, and the punctuation and digits of code.
+bool IsQuiet(char c) {
+  switch (c) {
+    case '/': case '*': case '{': case '(': case ')': case ';': case ',': case '&': case '|':
+    case '!': case '?': case '~': case '^': case '>': case ':':
+    case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8':
+    case '9':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -140,6 +170,73 @@ constexpr std::string_view kKindTexts[] = {
 };
 static_assert(std::size(kKindTexts) == static_cast<std::size_t>(L::C));
 
+// Where the bytes stand in the text from position from on, or -1; the
+// search goes by the byte at anchor, the rarest of them in most texts.
+int Find(std::string_view text, std::string_view bytes, int from, std::size_t anchor = 0) {
+  const char* begin = text.data();
+  const char* p = begin + from + static_cast<int>(anchor);
+  const char* end = begin + text.size();
+  const char rare = bytes[anchor];
+  while (p < end) {
+    const void* found = std::memchr(p, rare, static_cast<std::size_t>(end - p));
+    if (found == nullptr) return -1;
+    const char* at = static_cast<const char*>(found) - anchor;
+    if (at >= begin + from && at + bytes.size() <= end &&
+        std::memcmp(at, bytes.data(), bytes.size()) == 0) {
+      return static_cast<int>(at - begin);
+    }
+    p = static_cast<const char*>(found) + 1;
+  }
+  return -1;
+}
+
+bool Holds(std::string_view text, std::string_view bytes, std::size_t anchor = 0) {
+  return Find(text, bytes, 0, anchor) >= 0;
+}
+
+// The line ends of a block, found 16 bytes at a time where the processor
+// can (every x86-64 processor can).
+class LineEnds {
+ public:
+  LineEnds(const char* p, int n) : p_(p), n_(n) {}
+
+  // The position of the first line feed at or after at, or n.
+  int Next(int at) {
+    while (true) {
+      if (at >= chunk_ && at < chunk_ + 64) {
+        const std::uint64_t here = mask_ >> (at - chunk_);
+        if (here != 0) return std::min(at + std::countr_zero(here), n_);
+        at = chunk_ + 64;
+      }
+      if (at >= n_) return n_;
+      Load(at);
+    }
+  }
+
+ private:
+  // The line feeds of the 64 bytes from at as bits (past n: none).
+  void Load(int at) {
+    chunk_ = at;
+    mask_ = 0;
+    int i = 0;
+#if defined(__x86_64__)
+    for (; i + 16 <= 64 && at + i + 16 <= n_; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at + i));
+      const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+      mask_ |= static_cast<std::uint64_t>(bits) << i;
+    }
+#endif
+    for (; i < 64 && at + i < n_; ++i) {
+      if (p_[at + i] == '\n') mask_ |= std::uint64_t{1} << i;
+    }
+  }
+
+  const char* p_;
+  int n_;
+  int chunk_ = -64;
+  std::uint64_t mask_ = 0;
+};
+
 // Takes the evidence of one block, line by line.
 class BlockScan {
  public:
@@ -159,17 +256,51 @@ class BlockScan {
       if (lineEnd == nullptr) return n;
       at = static_cast<int>(static_cast<const char*>(lineEnd) - p) + 1;
     }
-    int number = 0;
+    // Rare shapes are looked for in the whole block first; lines are
+    // searched for them only where the block holds them.
+    const std::string_view block(p, static_cast<std::size_t>(n));
+    links_ = Holds(block, "](");
+    roles_ = Holds(block, ":`", 1);
+    LineEnds ends(p, n);
+    int modelineEnd = 0;  // the first lines, where a modeline may stand
+    if (start == BlockStart::File) {
+      for (int line = 0; line < kModelineLines && modelineEnd < n; ++line) {
+        modelineEnd = ends.Next(modelineEnd) + 1;
+      }
+      modelineEnd = std::min(modelineEnd, n);
+      const std::string_view first = block.substr(0, static_cast<std::size_t>(modelineEnd));
+      if (!Holds(first, "-*-", 1) && !Holds(first, "vi:", 2) && !Holds(first, "ex:", 2)) {
+        modelineEnd = 0;
+      }
+    }
+    if (start == BlockStart::Continued) inComment_ = evidence_.openComment;
     while (at < n) {
-      const void* found = std::memchr(p + at, '\n', static_cast<std::size_t>(n - at));
-      const int end = found != nullptr ? static_cast<int>(static_cast<const char*>(found) - p) : n;
+      if (inComment_) {
+        // A comment of C and its kind holds no evidence: on to the line
+        // after the one that ends it.
+        const int close = Find(block, "*/", at, 1);
+        if (close < 0) {
+          at = n;
+          break;
+        }
+        inComment_ = false;
+        at = ends.Next(close) + 1;
+        previous_ = Line{};
+        previousEmpty_ = false;
+        continue;
+      }
+      const int end = ends.Next(at);
       // The last line is whole only when the file ends with it.
-      if (found == nullptr && !fileEnd) break;
-      Take(ReadLine(p + at, end - at), start == BlockStart::File && number < kModelineLines);
-      ++number;
+      if (end >= n && !fileEnd) break;
+      const Line line = ReadLine(p + at, end - at);
+      if (line.text.starts_with("/*") && !Holds(line.text.substr(2), "*/", 1)) inComment_ = true;
+      Take(line, at < modelineEnd);
       at = end + 1;
+      // Once C or HTML shows, nothing more is needed.
+      if (settled_) break;
     }
     Finish();
+    evidence_.openComment = inComment_;
     evidence_.openDocstring = docQuote_.empty() ? 0 : docQuote_[0];
     evidence_.openFence = inFence_;
     evidence_.openLiteral = literalIndent_;
@@ -192,6 +323,10 @@ class BlockScan {
   }
 
   void Add(L language, int construct) {
+    if (language >= L::C) {
+      const std::uint32_t bits = evidence_.constructs[static_cast<int>(language)] | std::uint32_t{1} << construct;
+      settled_ = (bits & (bits - 1)) != 0;
+    }
     // reStructuredText in a Python module is its docstrings'.
     if (language == L::Rst && (evidence_.constructs[static_cast<int>(L::Python)] >> 7 & 1) != 0) return;
     evidence_.constructs[static_cast<int>(language)] |= std::uint32_t{1} << construct;
@@ -235,12 +370,20 @@ class BlockScan {
       previousEmpty_ = false;
       return;
     }
-    Structure(line);
-    Underline(line);
-    if (headingPending_) {
-      headingPending_ = false;
-    }
     const char first = t[0];
+    // Lines of comments and of the punctuation of code: nothing to see but
+    // that YAML and TOML have no such lines.
+    if (IsQuiet(first) && !(first == '*' && t.starts_with("***"))) {
+      if (first != '#') yamlBroken_ = tomlBroken_ = true;
+      headingPending_ = false;
+      previousDashes_ = false;
+      previous_ = line;
+      previousEmpty_ = false;
+      return;
+    }
+    if (!yamlBroken_ || !tomlBroken_) Structure(line);
+    if (IsAdornment(first)) Underline(line);
+    headingPending_ = false;
     switch (first) {
       case '#': Hash(line); break;
       case '-': Dash(t); break;
@@ -267,11 +410,13 @@ class BlockScan {
         if (IsLower(first) || IsUpper(first) || first == '_') Word(line);
         break;
     }
-    Links(t);
+    if (links_ || roles_) Links(t);
     if (t.ends_with("::")) literalIndent_ = line.indent;
     // A rule of make: "target: prerequisites", and a TAB before its recipe.
-    if (previousRule_ && line.tabIndent && line.indent == 1) Add(L::Makefile, 3);
-    previousRule_ = line.indent == 0 && IsRule(t);
+    if (line.tabIndent && line.indent == 1 && !previousEmpty_ && previous_.indent == 0 &&
+        !previous_.text.empty() && IsRule(previous_.text)) {
+      Add(L::Makefile, 3);
+    }
     previousDashes_ = first == '-' && t.starts_with("--- ");
     previous_ = line;
     previousEmpty_ = false;
@@ -328,11 +473,13 @@ class BlockScan {
       ModeName(name.substr(0, end));
       return;
     }
-    for (std::string_view marker : {"vim:", "vi:", "ex:"}) {
+    static constexpr std::string_view kModelineMarkers[] = {"vim:", "vi:", "ex:"};
+    for (std::string_view marker : kModelineMarkers) {
       const std::size_t at = t.find(marker);
       if (at == std::string_view::npos || (at > 0 && !IsBlank(t[at - 1]))) continue;
       const std::string_view settings = t.substr(at + marker.size());
-      for (std::string_view key : {"ft=", "filetype=", "syntax="}) {
+      static constexpr std::string_view kModelineKeys[] = {"ft=", "filetype=", "syntax="};
+      for (std::string_view key : kModelineKeys) {
         std::size_t k = settings.find(key);
         if (k == std::string_view::npos) continue;
         if (k > 0 && IsWordChar(settings[k - 1])) continue;
@@ -528,10 +675,7 @@ class BlockScan {
   void Underline(const Line& line) {
     const std::string_view t = line.text;
     const char c = t[0];
-    if (previousEmpty_ || previous_.text.empty() || t.size() < 3 ||
-        std::string_view("=-~^\"'`#*+:.").find(c) == std::string_view::npos) {
-      return;
-    }
+    if (previousEmpty_ || previous_.text.empty() || t.size() < 3 || !IsAdornment(c)) return;
     if (t.find_first_not_of(c) != std::string_view::npos) return;
     if (t.size() < previous_.text.size() ||
         (!IsWordChar(previous_.text[0]) && previous_.text[0] != '`')) {
@@ -548,7 +692,7 @@ class BlockScan {
   // "[text](url)" and "[text]: url" of Markdown; ":role:`text`" of
   // reStructuredText.
   void Links(std::string_view t) {
-    const std::size_t role = t.find(":`");
+    const std::size_t role = roles_ ? t.find(":`") : std::string_view::npos;
     if (role != std::string_view::npos && role > 1 && IsLower(t[role - 1])) {
       std::size_t begin = role - 1;
       while (begin > 0 && (IsLower(t[begin - 1]) || t[begin - 1] == '-')) --begin;
@@ -556,7 +700,7 @@ class BlockScan {
         Add(L::Rst, 5);
       }
     }
-    const std::size_t link = t.find("](");
+    const std::size_t link = links_ ? t.find("](") : std::string_view::npos;
     if (link != std::string_view::npos && link > 0 && t.find('[') < link) {
       const std::string_view target = t.substr(link + 2);
       if (target.starts_with("http") || target.starts_with("#") || target.starts_with("./") ||
@@ -640,8 +784,8 @@ class BlockScan {
       return;
     }
     int construct = 0;
-    for (std::string_view element : {"<!DOCTYPE", "<!doctype", "<html", "<HTML", "<head", "<body",
-                                     "<div", "<table", "<script", "<p>", "<a href"}) {
+    static constexpr std::string_view kHtmlElements[] = {"<!DOCTYPE", "<!doctype", "<html", "<HTML", "<head", "<body", "<div", "<table", "<script", "<p>", "<a href"};
+    for (std::string_view element : kHtmlElements) {
       if (t.starts_with(element)) {
         Add(L::Html, construct);
         return;
@@ -673,8 +817,8 @@ class BlockScan {
   }
 
   void Pod(std::string_view t) {
-    for (std::string_view command : {"=head1", "=head2", "=pod", "=cut", "=over", "=item ", "=begin ",
-                                     "=encoding "}) {
+    static constexpr std::string_view kPodCommands[] = {"=head1", "=head2", "=pod", "=cut", "=over", "=item ", "=begin ", "=encoding "};
+    for (std::string_view command : kPodCommands) {
       if (t.starts_with(command)) {
         Add(L::Perl, 0);
         return;
@@ -875,7 +1019,7 @@ class BlockScan {
         break;
     }
     if (IsSqlWord(word)) Sql(t);
-    if (t.find(") => ") != std::string_view::npos || t.ends_with(") => {")) Add(L::JavaScript, 8);
+    if (t.ends_with(") => {")) Add(L::JavaScript, 8);
   }
 
   // A module of a Python import: "a.b.c", or relative: ".", "..b".
@@ -932,6 +1076,7 @@ class BlockScan {
       if (close == std::string_view::npos) return;
       after = rest.substr(close + 1);
     }
+    if (after.find(") => ") != std::string_view::npos) Add(L::JavaScript, 8);
     if (after.starts_with(" = require(")) {
       Add(L::JavaScript, 2);
     } else if (after.starts_with(": ") && (after.find(" = ") != std::string_view::npos)) {
@@ -957,8 +1102,8 @@ class BlockScan {
   }
 
   void Export(std::string_view rest) {
-    for (std::string_view next : {" default ", " function ", " const ", " class ", " async function ",
-                                  " let ", " {"}) {
+    static constexpr std::string_view kModuleExports[] = {" default ", " function ", " const ", " class ", " async function ", " let ", " {"};
+    for (std::string_view next : kModuleExports) {
       if (rest.starts_with(next)) {
         Add(L::JavaScript, 4);
         return;
@@ -1107,8 +1252,8 @@ class BlockScan {
 
   void Pub(std::string_view rest) {
     if (rest.starts_with("(crate)") || rest.starts_with("(super)")) rest.remove_prefix(7);
-    for (std::string_view next : {" fn ", " struct ", " enum ", " trait ", " mod ", " use ", " const ",
-                                  " async fn ", " unsafe fn ", " static ", " type "}) {
+    static constexpr std::string_view kRustItems[] = {" fn ", " struct ", " enum ", " trait ", " mod ", " use ", " const ", " async fn ", " unsafe fn ", " static ", " type "};
+    for (std::string_view next : kRustItems) {
       if (rest.starts_with(next)) {
         Add(L::Rust, 5);
         return;
@@ -1164,7 +1309,8 @@ class BlockScan {
       Add(L::Php, 1);
       return;
     }
-    for (std::string_view root : {"std::", "crate::", "super::", "self::", "core::", "alloc::"}) {
+    static constexpr std::string_view kRustRoots[] = {"std::", "crate::", "super::", "self::", "core::", "alloc::"};
+    for (std::string_view root : kRustRoots) {
       if (what.starts_with(root)) {
         Add(L::Rust, 6);
         return;
@@ -1214,10 +1360,16 @@ class BlockScan {
   // The first words of the SQL statements below.
   static bool IsSqlWord(std::string_view word) {
     if (word.size() < 3 || word.size() > 7) return false;
-    for (std::string_view first : {"CREATE", "INSERT", "DELETE", "DROP", "ALTER", "UPDATE", "BEGIN",
-                                   "COMMIT", "PRAGMA", "GRANT", "REVOKE", "SELECT", "COMMENT", "SET",
-                                   "VALUES", "create", "insert", "delete", "drop", "alter", "begin",
-                                   "commit", "pragma", "grant", "select"}) {
+    switch (word[0]) {
+      case 'C': case 'I': case 'D': case 'A': case 'U': case 'B': case 'P': case 'G': case 'R':
+      case 'S': case 'V': case 'c': case 'i': case 'd': case 'a': case 'b': case 'p': case 'g':
+      case 's':
+        break;
+      default:
+        return false;
+    }
+    static constexpr std::string_view kSqlWords[] = {"CREATE", "INSERT", "DELETE", "DROP", "ALTER", "UPDATE", "BEGIN", "COMMIT", "PRAGMA", "GRANT", "REVOKE", "SELECT", "COMMENT", "SET", "VALUES", "create", "insert", "delete", "drop", "alter", "begin", "commit", "pragma", "grant", "select"};
+    for (std::string_view first : kSqlWords) {
       if (word == first) return true;
     }
     return false;
@@ -1255,13 +1407,8 @@ class BlockScan {
                     t.starts_with("PRAGMA ");
       }
     } else {
-      for (std::string_view start : {"create table ", "create index ", "create unique index ",
-                                     "create view ", "create or replace ", "create function ",
-                                     "create trigger ", "create sequence ", "create schema ",
-                                     "create type ", "create extension ", "create database ",
-                                     "create temp", "insert into ", "delete from ", "drop table ",
-                                     "drop index ", "drop view ", "drop function ", "drop trigger ",
-                                     "alter table ", "begin transaction", "commit;", "pragma "}) {
+      static constexpr std::string_view kSqlStatements[] = {"create table ", "create index ", "create unique index ", "create view ", "create or replace ", "create function ", "create trigger ", "create sequence ", "create schema ", "create type ", "create extension ", "create database ", "create temp", "insert into ", "delete from ", "drop table ", "drop index ", "drop view ", "drop function ", "drop trigger ", "alter table ", "begin transaction", "commit;", "pragma "};
+      for (std::string_view start : kSqlStatements) {
         if (t.starts_with(start)) statement = true;
       }
       if (word == "select" && t.find(" from ") != std::string_view::npos) statement = true;
@@ -1275,9 +1422,12 @@ class BlockScan {
   Line previous_;
   bool previousEmpty_ = true;
   bool previousDashes_ = false;
-  bool previousRule_ = false;
   bool headingPending_ = false;
   bool inFence_ = false;
+  bool inComment_ = false;  // in a comment of C, "/*" to "*/"
+  bool settled_ = false;    // C or HTML has shown: EvidenceSettled
+  bool links_ = false;  // the block holds "](" somewhere
+  bool roles_ = false;  // the block holds ":`" somewhere
   std::string_view docQuote_;  // the quotes that end the docstring we are in
   int literalIndent_ = -1;     // of the line that began a literal block
   int indent_ = 0;  // of the line looked at
@@ -1301,7 +1451,12 @@ class BlockScan {
 };
 
 int Score(const LanguageEvidence& evidence, L language) {
-  return std::popcount(evidence.constructs[static_cast<int>(language)]);
+  // Few bits are set: counted one by one.
+  int count = 0;
+  for (std::uint32_t bits = evidence.constructs[static_cast<int>(language)]; bits != 0; bits &= bits - 1) {
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -1314,6 +1469,17 @@ int GatherLanguageEvidence(const unsigned char* block, int n, BlockStart start, 
 }
 
 Language EvidentLanguage(const LanguageEvidence& evidence) {
+  // Most texts show no language at all: no construct that decides, none
+  // with two constructs (JavaScript's and TypeScript's counted together).
+  bool candidate = false;
+  for (int l = 0; l < static_cast<int>(L::C) && !candidate; ++l) {
+    const std::uint32_t bits = evidence.constructs[l];
+    candidate = evidence.decisive[l] || (bits & (bits - 1)) != 0;
+  }
+  if (!candidate && (evidence.constructs[static_cast<int>(L::TypeScript)] == 0 ||
+                     evidence.constructs[static_cast<int>(L::JavaScript)] == 0)) {
+    return L::None;
+  }
   // JavaScript's constructs are TypeScript's too: with one of
   // TypeScript's own the text is TypeScript.
   LanguageEvidence merged = evidence;
@@ -1350,6 +1516,14 @@ Language EvidentLanguage(const LanguageEvidence& evidence) {
   }
   if (bestScore < 2 || bestScore == secondScore || best >= L::C) return L::None;
   return best;
+}
+
+bool EvidenceSettled(const LanguageEvidence& evidence) {
+  for (L older : {L::C, L::Html}) {
+    const std::uint32_t bits = evidence.constructs[static_cast<int>(older)];
+    if ((bits & (bits - 1)) != 0) return true;
+  }
+  return false;
 }
 
 support::Text LanguageKind(Language language) {

@@ -28,8 +28,9 @@ struct LanguageEvidence {
   std::uint32_t constructs[static_cast<int>(Language::Count)] = {};
   bool decisive[static_cast<int>(Language::Count)] = {};
   // Where the last block ended, for a block that goes on from there: in a
-  // docstring (its quote character), in a fenced block, in a literal block
-  // (its indentation).
+  // comment of C, in a docstring (its quote character), in a fenced block,
+  // in a literal block (its indentation).
+  bool openComment = false;
   char openDocstring = 0;
   bool openFence = false;
   int openLiteral = -1;
@@ -48,6 +49,10 @@ int GatherLanguageEvidence(const unsigned char* block, int n, BlockStart start, 
 
 // The language the evidence names unambiguously, or None.
 Language EvidentLanguage(const LanguageEvidence& evidence);
+
+// The text shows itself to be C or C++ (or HTML): no later block can make
+// it one of today's languages, and none needs to be looked at for them.
+bool EvidenceSettled(const LanguageEvidence& evidence);
 
 // The kind text of a language ("Python (PY)").
 support::Text LanguageKind(Language language);

@@ -424,10 +424,10 @@ int DecodeWideText(const unsigned char* p, int n, Encoding encoding, unsigned ch
 
 LetterCounts CountLetters(const unsigned char* p, int n) {
   LetterCounts counts;
+  int& latin = counts.letters[static_cast<int>(Script::Latin)];
   for (int i = 0; i < n;) {
     if (p[i] < 0x80) {
-      const unsigned char c = p[i] | 0x20;
-      if (c >= 'a' && c <= 'z') ++counts.letters[static_cast<int>(Script::Latin)];
+      latin += static_cast<unsigned char>((p[i] | 0x20) - 'a') < 26;
       ++i;
       continue;
     }
