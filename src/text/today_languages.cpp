@@ -269,7 +269,8 @@ class BlockScan {
       }
       modelineEnd = std::min(modelineEnd, n);
       const std::string_view first = block.substr(0, static_cast<std::size_t>(modelineEnd));
-      if (!Holds(first, "-*-", 1) && !Holds(first, "vi:", 2) && !Holds(first, "ex:", 2)) {
+      if (!Holds(first, "-*-", 1) && !Holds(first, "vi:", 2) && !Holds(first, "vim:", 3) &&
+          !Holds(first, "ex:", 2)) {
         modelineEnd = 0;
       }
     }

@@ -397,9 +397,13 @@ Encoding WideEncoding(const unsigned char* p, int n, bool cutAtEnd, int& bomLeng
   }
   if (guess == Encoding::EightBit) return guess;
   const WideCheck check = CheckWide(p, n, guess, cutAtEnd);
-  // Most characters ASCII for UTF-32, some for UTF-16, and words apart.
-  const bool enoughAscii = UnitSize(guess) == 4 ? check.ascii * 2 >= check.characters
-                                                  : check.ascii * 8 >= check.characters;
+  // Some characters ASCII for UTF-16; for UTF-32 most, or at least words
+  // apart as often as a text of any script has them (a table of small
+  // numbers has no blanks).
+  const bool enoughAscii = UnitSize(guess) == 4
+                               ? check.ascii * 2 >= check.characters ||
+                                     check.separators * 16 >= check.characters
+                               : check.ascii * 8 >= check.characters;
   if (!check.valid || !enoughAscii || check.separators == 0) return Encoding::EightBit;
   return guess;
 }

@@ -319,6 +319,21 @@ INSTANTIATE_TEST_SUITE_P(Structured, TodayText, ::testing::ValuesIn(StructuredCa
 INSTANTIATE_TEST_SUITE_P(Utf8, TodayText, ::testing::ValuesIn(Utf8Cases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Wide, TodayText, ::testing::ValuesIn(WideCases()), CaseName);
 
+// Files that iconv wrote: a subtitle in UTF-16 with its byte order mark,
+// a Cyrillic text in UTF-32 without one.
+TEST(TodayTextFixtures, WrittenByIconv) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"subtitle-utf16.srt", " Text - dt.UTF-16LE \"Untertitel für den Film und die Welt\""},
+      {"cyrillic-utf32be.txt", " Text - kyrillisch UTF-32BE Unix \"Привет,мир\""},
+  };
+  for (const auto& [name, fields] : cases) {
+    TempTree tree;
+    tree.Write("a.txt", ReadFixture("text/" + name));
+    const RunResult run = RunProgram(kGerman, {"--utf8", "a.txt"}, tree.root);
+    EXPECT_EQ(ResultFields(run.out), fields) << name;
+  }
+}
+
 // In code page 850 the result's own texts are code page 850; the preview
 // keeps the file's UTF-8, as names of files are kept.
 TEST(TodayTextCp850, ThePreviewKeepsItsUtf8) {
