@@ -472,11 +472,9 @@ void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
       if (kind.empty()) continue;
       // A kind that the first block's keywords alone gave (a comment's
       // "/*" in a script, " ends" in its prose) yields to a language that
-      // the bytes right after show; not in C and C++, not where a title or
-      // headers were found.
-      if (i == 1 && info.report.quotedText.empty() && languageInGap()) {
-        break;
-      }
+      // the bytes right after show; not where C or C++ showed already, not
+      // where a title or headers were found.
+      if (i == 1 && info.report.quotedText.empty()) languageInGap();
       break;
     }
   }

@@ -41,6 +41,12 @@
 //
 // A modeline in the first lines ("-*- mode: python -*-", "vim: ft=perl")
 // decides alone.
+//
+// What code holds as text is no evidence: comments of C ("/*" to "*/"),
+// Python's docstrings, the fenced blocks of Markdown and the literal blocks
+// of reStructuredText (after "::") are stepped over, also where a block
+// goes on from the one before. Most lines are dropped at their first byte
+// (comments, punctuation, digits), and once C shows, no more is looked at.
 #include "text/today_languages.h"
 
 #include <algorithm>
@@ -325,7 +331,8 @@ class BlockScan {
 
   void Add(L language, int construct) {
     if (language >= L::C) {
-      const std::uint32_t bits = evidence_.constructs[static_cast<int>(language)] | std::uint32_t{1} << construct;
+      const std::uint32_t bits =
+          evidence_.constructs[static_cast<int>(language)] | std::uint32_t{1} << construct;
       settled_ = (bits & (bits - 1)) != 0;
     }
     // reStructuredText in a Python module is its docstrings'.
@@ -785,7 +792,10 @@ class BlockScan {
       return;
     }
     int construct = 0;
-    static constexpr std::string_view kHtmlElements[] = {"<!DOCTYPE", "<!doctype", "<html", "<HTML", "<head", "<body", "<div", "<table", "<script", "<p>", "<a href"};
+    static constexpr std::string_view kHtmlElements[] = {
+        "<!DOCTYPE", "<!doctype", "<html", "<HTML", "<head", "<body", "<div", "<table", "<script",
+        "<p>", "<a href",
+    };
     for (std::string_view element : kHtmlElements) {
       if (t.starts_with(element)) {
         Add(L::Html, construct);
@@ -818,7 +828,9 @@ class BlockScan {
   }
 
   void Pod(std::string_view t) {
-    static constexpr std::string_view kPodCommands[] = {"=head1", "=head2", "=pod", "=cut", "=over", "=item ", "=begin ", "=encoding "};
+    static constexpr std::string_view kPodCommands[] = {
+        "=head1", "=head2", "=pod", "=cut", "=over", "=item ", "=begin ", "=encoding ",
+    };
     for (std::string_view command : kPodCommands) {
       if (t.starts_with(command)) {
         Add(L::Perl, 0);
@@ -943,10 +955,14 @@ class BlockScan {
         else if ((word == "ifeq" || word == "ifneq") && rest.starts_with(" (")) Add(L::Makefile, 1);
         else if ((word == "ifdef" || word == "ifndef") && rest.starts_with(" ") &&
                  IsUpper(rest.size() > 1 ? rest[1] : ' ')) Add(L::Makefile, 1);
-        else if (word == "include" && (rest.starts_with(" $(") || rest.starts_with(" ../"))) Add(L::Makefile, 2);
+        else if (word == "include" && (rest.starts_with(" $(") || rest.starts_with(" ../"))) {
+          Add(L::Makefile, 2);
+        }
         else if (word == "interface" && rest.starts_with(" ") && t.back() == '{' &&
                  IsUpper(rest.size() > 1 ? rest[1] : ' ')) Add(L::TypeScript, 1);
-        else if (word == "impl" && (rest.starts_with("<") || rest.starts_with(" ")) && t.back() == '{') Add(L::Rust, 2);
+        else if (word == "impl" && (rest.starts_with("<") || rest.starts_with(" ")) && t.back() == '{') {
+          Add(L::Rust, 2);
+        }
         else CMake(word, rest, t);
         break;
       case 'l':
@@ -969,7 +985,9 @@ class BlockScan {
         break;
       case 'p':
         if (word == "package") Package(rest);
-        else if (word == "proc" && t.back() == '{' && rest.find(" {") != std::string_view::npos) Add(L::Tcl, 1);
+        else if (word == "proc" && t.back() == '{' && rest.find(" {") != std::string_view::npos) {
+          Add(L::Tcl, 1);
+        }
         else if (word == "pub") Pub(rest);
         else if (word == "public") Public(rest, t);
         else if (word == "private" && rest.starts_with(" static final ")) Add(L::Java, 1);
@@ -1047,7 +1065,9 @@ class BlockScan {
 
   // "NAME := value", "NAME ?= value" at the start of a line.
   void MakeVariable(std::string_view rest) {
-    if (rest.starts_with(" := ") || rest.starts_with(" ?= ") || rest.starts_with(" ::= ")) Add(L::Makefile, 4);
+    if (rest.starts_with(" := ") || rest.starts_with(" ?= ") || rest.starts_with(" ::= ")) {
+      Add(L::Makefile, 4);
+    }
   }
 
   void Class(std::string_view rest, bool colonEnd) {
@@ -1103,7 +1123,9 @@ class BlockScan {
   }
 
   void Export(std::string_view rest) {
-    static constexpr std::string_view kModuleExports[] = {" default ", " function ", " const ", " class ", " async function ", " let ", " {"};
+    static constexpr std::string_view kModuleExports[] = {
+        " default ", " function ", " const ", " class ", " async function ", " let ", " {",
+    };
     for (std::string_view next : kModuleExports) {
       if (rest.starts_with(next)) {
         Add(L::JavaScript, 4);
@@ -1211,7 +1233,8 @@ class BlockScan {
     const std::string_view name = Identifier(rest.substr(1));
     if (name.empty()) return;
     const std::string_view after = rest.substr(1 + name.size());
-    if (after.starts_with(" = ") || (after.starts_with(", ") && after.find(" = ") != std::string_view::npos)) {
+    if (after.starts_with(" = ") ||
+        (after.starts_with(", ") && after.find(" = ") != std::string_view::npos)) {
       Add(L::Lua, 3);
     }
   }
@@ -1253,7 +1276,10 @@ class BlockScan {
 
   void Pub(std::string_view rest) {
     if (rest.starts_with("(crate)") || rest.starts_with("(super)")) rest.remove_prefix(7);
-    static constexpr std::string_view kRustItems[] = {" fn ", " struct ", " enum ", " trait ", " mod ", " use ", " const ", " async fn ", " unsafe fn ", " static ", " type "};
+    static constexpr std::string_view kRustItems[] = {
+        " fn ", " struct ", " enum ", " trait ", " mod ", " use ", " const ", " async fn ",
+        " unsafe fn ", " static ", " type ",
+    };
     for (std::string_view next : kRustItems) {
       if (rest.starts_with(next)) {
         Add(L::Rust, 5);
@@ -1310,7 +1336,9 @@ class BlockScan {
       Add(L::Php, 1);
       return;
     }
-    static constexpr std::string_view kRustRoots[] = {"std::", "crate::", "super::", "self::", "core::", "alloc::"};
+    static constexpr std::string_view kRustRoots[] = {
+        "std::", "crate::", "super::", "self::", "core::", "alloc::",
+    };
     for (std::string_view root : kRustRoots) {
       if (what.starts_with(root)) {
         Add(L::Rust, 6);
@@ -1369,7 +1397,11 @@ class BlockScan {
       default:
         return false;
     }
-    static constexpr std::string_view kSqlWords[] = {"CREATE", "INSERT", "DELETE", "DROP", "ALTER", "UPDATE", "BEGIN", "COMMIT", "PRAGMA", "GRANT", "REVOKE", "SELECT", "COMMENT", "SET", "VALUES", "create", "insert", "delete", "drop", "alter", "begin", "commit", "pragma", "grant", "select"};
+    static constexpr std::string_view kSqlWords[] = {
+        "CREATE", "INSERT", "DELETE", "DROP", "ALTER", "UPDATE", "BEGIN", "COMMIT", "PRAGMA",
+        "GRANT", "REVOKE", "SELECT", "COMMENT", "SET", "VALUES", "create", "insert", "delete",
+        "drop", "alter", "begin", "commit", "pragma", "grant", "select",
+    };
     for (std::string_view first : kSqlWords) {
       if (word == first) return true;
     }
@@ -1408,7 +1440,14 @@ class BlockScan {
                     t.starts_with("PRAGMA ");
       }
     } else {
-      static constexpr std::string_view kSqlStatements[] = {"create table ", "create index ", "create unique index ", "create view ", "create or replace ", "create function ", "create trigger ", "create sequence ", "create schema ", "create type ", "create extension ", "create database ", "create temp", "insert into ", "delete from ", "drop table ", "drop index ", "drop view ", "drop function ", "drop trigger ", "alter table ", "begin transaction", "commit;", "pragma "};
+      static constexpr std::string_view kSqlStatements[] = {
+          "create table ", "create index ", "create unique index ", "create view ",
+          "create or replace ", "create function ", "create trigger ", "create sequence ",
+          "create schema ", "create type ", "create extension ", "create database ", "create temp",
+          "insert into ", "delete from ", "drop table ", "drop index ", "drop view ",
+          "drop function ", "drop trigger ", "alter table ", "begin transaction", "commit;",
+          "pragma ",
+      };
       for (std::string_view start : kSqlStatements) {
         if (t.starts_with(start)) statement = true;
       }
