@@ -1252,7 +1252,7 @@ class BlockScan {
     }
     if (name.ends_with(" {")) name.remove_suffix(2);
     else if (name.back() == ';' || name.back() == '{') name.remove_suffix(1);
-    if (IsUpper(name[0]) && IsJoinedName(name, ".", true)) Add(L::CSharp, 1);
+    if (!name.empty() && IsUpper(name[0]) && IsJoinedName(name, ".", true)) Add(L::CSharp, 1);
   }
 
   void Package(std::string_view rest) {
@@ -1264,6 +1264,7 @@ class BlockScan {
     }
     if (name.back() == ';') {
       const std::string_view bare = name.substr(0, name.size() - 1);
+      if (bare.empty()) return;
       if (IsUpper(bare[0]) && IsJoinedName(bare, "::", false)) {
         Add(L::Perl, 4);
       } else if (IsLower(bare[0]) && IsJoinedName(bare, ".", true)) {
@@ -1346,7 +1347,7 @@ class BlockScan {
       }
     }
     const std::string_view module = what.substr(0, what.find(' '));
-    if (IsUpper(module[0]) && IsJoinedName(module, "::", false)) Add(L::Perl, 7);
+    if (!module.empty() && IsUpper(module[0]) && IsJoinedName(module, "::", false)) Add(L::Perl, 7);
   }
 
   // CMake commands: "name(" at the start of a line, in any case, the line

@@ -279,9 +279,10 @@ std::vector<TodayTextCase> WideCases() {
        " Text - engl.UTF-32BE Unix \"Hello the world\""},
       {"Utf16Cyrillic", Encoded(u"Привет, мир!\r\n", Wide::Utf16Le, true),
        " Text - kyrillisch UTF-16LE \"Привет,мир!\"", " Text - Cyrillic UTF-16LE \"Привет,мир!\""},
-      // FF FE 23: the sync of an MPEG frame, and a UTF-16 text all the same.
-      {"Utf16LooksLikeMpeg", Encoded(u"#include <stdio.h>\r\n#define X 1\r\n", Wide::Utf16Le, true),
-       " Text - UTF-16LE \"include <stdio.h> #define X 1\""},
+      // FF FE 23 00: the header of an MPEG-1 Layer I frame of 72 bytes, the
+      // whole file; a UTF-16 text all the same.
+      {"Utf16LooksLikeMpeg", Encoded(u"#include <stdio.h>\r\n#define XY 12\r\n", Wide::Utf16Le, true),
+       " Text - UTF-16LE \"include <stdio.h> #define XY 12\""},
       // A lone surrogate behind the mark: no text.
       {"Utf16LoneSurrogate", std::string("\xFF\xFE\x00\xD8\x41\x00\x00\xD8\x41\x00", 10),
        " -- Unbek.Dateiart: \"FF FE 00 D8 41 00 00 D8 41  Länge:10\"",
