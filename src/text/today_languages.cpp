@@ -379,20 +379,12 @@ class BlockScan {
       return;
     }
     const char first = t[0];
-    // Lines of comments and of the punctuation of code: nothing to see but
-    // that YAML and TOML have no such lines.
-    if (IsQuiet(first) && !(first == '*' && t.starts_with("***"))) {
-      if (first != '#') yamlBroken_ = tomlBroken_ = true;
-      headingPending_ = false;
-      previousDashes_ = false;
-      previous_ = line;
-      previousEmpty_ = false;
-      return;
-    }
     if (!yamlBroken_ || !tomlBroken_) Structure(line);
     if (IsAdornment(first)) Underline(line);
     headingPending_ = false;
-    switch (first) {
+    // Lines of comments and of the punctuation of code begin no construct.
+    const bool quiet = IsQuiet(first) && !(first == '*' && t.starts_with("***"));
+    switch (quiet ? ' ' : first) {
       case '#': Hash(line); break;
       case '-': Dash(t); break;
       case '+': if (previousDashes_ && t.starts_with("+++ ")) Add(L::Diff, 0); break;
