@@ -416,6 +416,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
     return SetResult(info, Category::Data, CP850("Datenbank - Paradox für Windows (?)"));
   }
   if (b[0] == 0x00 && media::AnalyseIconPif(info)) return;
+  // JSON arrays and TOML begin with "[" too; the INI row takes the rest.
+  if (b[0] == '[' && text::ClassifyJsonOrToml(info)) return;
   if (b[0] == '[') {
     return SetResultQuoted(info, Category::Text, "Init.",
                            TidyText(ReadTextAt(file, 0, size, kScanText, true, false),
@@ -439,6 +441,8 @@ void RunSignatureTable(FileContext& info, const HeaderBuffer& header) {
   if (Starts(h, "icns") && support::Be32(b + 4) == size) return media::AnalyseIcns(info);
   if (Starts(h, "Xcur\x10\x00\x00\x00"sv)) return media::AnalyseXcursor(info);
   if (Starts(h, "ID3") && media::AnalyseId3(info)) return;
+  // A UTF-16 text's byte order mark FF FE looks like an MPEG frame's sync.
+  if (Starts(h, "\xFF\xFE"sv) && text::ClassifyText(info)) return;
   if (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && media::AnalyseMpegAudio(info)) return;
   if (IsFlacHeader(h)) return media::AnalyseFlac(info, 0);
   if (Starts(h, "OggS\x00\x02"sv)) return media::AnalyseOgg(info);

@@ -14,6 +14,17 @@
 // BEL, BS, ESC and the end-of-file mark 1Ah) makes the file no text. Bytes
 // from 80h up are allowed: code page 850 letters, and Wordstar, which marks
 // the last letter of a word with the top bit.
+//
+// Today's texts go further:
+// - UTF-16 and UTF-32 (by a byte order mark or their zero bytes) are
+//   decoded to UTF-8, and the first block of that is judged as a UTF-8 text.
+// - A first block that is UTF-8 (unicode_text.h) is no Wordstar; its flags
+//   say UTF-8, its preview keeps the characters, and its language is the
+//   script most of its letters are written in where that is not Latin; its
+//   umlauts are counted as characters.
+// - Before the older kind tests of each block, today's languages are asked
+//   (today_languages.h), and before all a "#!" line, XML, SVG and JSON
+//   decide. The described 8-bit rules stay for all other texts.
 #include "text/classify_text.h"
 
 #include <algorithm>
@@ -26,6 +37,8 @@
 #include "support/file_access.h"
 #include "text/keywords.h"
 #include "text/text_kinds.h"
+#include "text/today_languages.h"
+#include "text/unicode_text.h"
 #include "texts/texts.h"
 
 namespace kavelin::text {
@@ -42,6 +55,9 @@ constexpr int kPreviewLength = 80;
 constexpr int kLineReserve = 26;
 // Offset of the file name in the first line of a 7plus file.
 constexpr std::int64_t kSevenPlusName = 19;
+// Bytes of a wide text read for its first block: enough to fill the block
+// with UTF-8 of ASCII characters.
+constexpr int kWideBytes = 2 * kBlockSize;
 
 // One block, with a zero byte past its end for FirstLetter, which looks at
 // one byte more than it is given.
@@ -223,21 +239,34 @@ bool HasAny(const KeywordBlock& block, std::initializer_list<KindKeyword> keywor
                      [&](KindKeyword keyword) { return Has(block, keyword); });
 }
 
-Text Between(const KeywordBlock& block, std::string_view startMarker,
-             std::string_view endMarker) {
-  return TextBetween(block.bytes.data(), kBlockSize, startMarker, endMarker);
+// The bytes between the markers of a UTF-8 text, tidied with their
+// characters kept.
+Text Utf8Between(const unsigned char* block, int length, std::string_view startMarker,
+                 std::string_view endMarker) {
+  const int start = support::FindInBuffer(block, length, startMarker);
+  if (start < 0) return Text();
+  const int from = start + static_cast<int>(startMarker.size());
+  const int end = support::FindInBuffer(block + from, length - from, endMarker);
+  if (end < 0) return Text();
+  return TidyUtf8(block + from, std::min(end, static_cast<int>(support::kMaxText)));
 }
 
-Text HtmlTitle(const KeywordBlock& block) {
-  Text title = Between(block, "<TITLE>", "</TITLE>");
-  if (title.empty()) title = Between(block, "<title>", "</title>");
-  if (title.empty()) title = Between(block, "<Title>", "</Title>");
+Text Between(const KeywordBlock& block, std::string_view startMarker, std::string_view endMarker,
+             bool utf8) {
+  return utf8 ? Utf8Between(block.bytes.data(), kBlockSize, startMarker, endMarker)
+              : TextBetween(block.bytes.data(), kBlockSize, startMarker, endMarker);
+}
+
+Text HtmlTitle(const KeywordBlock& block, bool utf8) {
+  Text title = Between(block, "<TITLE>", "</TITLE>", utf8);
+  if (title.empty()) title = Between(block, "<title>", "</title>", utf8);
+  if (title.empty()) title = Between(block, "<Title>", "</Title>", utf8);
   return title;
 }
 
 // The kind tests, in their order; the first that holds names the kind.
-// Some also fill the quoted text.
-Text FindKind(FileContext& info, const KeywordBlock& block) {
+// Some also fill the quoted text (with its characters, in a UTF-8 text).
+Text FindKind(FileContext& info, const KeywordBlock& block, bool utf8) {
   if (HasAny(block, {"/*", "void"})) return Has(block, "::") ? "C++" : "C";
   if (HasAny(block, {"echo ", "ECHO ", "%1 ", " %1"})) return "Batch";
   if (Has(block, "findfont ")) return "PostScript";
@@ -251,7 +280,7 @@ Text FindKind(FileContext& info, const KeywordBlock& block) {
   }
   if (HasAny(block, {":print", ":?", ":PRINT"})) return "BASIC";
   if (HasAny(block, {"<HTML>", "</TITLE>", "</title>"})) {
-    info.report.quotedText = HtmlTitle(block);
+    info.report.quotedText = HtmlTitle(block, utf8);
     return "HTML ";
   }
   if (Has(block, "$(")) return "makefile";
@@ -264,12 +293,12 @@ Text FindKind(FileContext& info, const KeywordBlock& block) {
   if (HasAny(block, {"Publics by Value", "Length Name "})) return "Linker Mapping (MAP)";
   if (Has(block, "Subject:") && Has(block, "From:")) {
     // Mail and news: the subject and the sender, and the groups of news.
-    Text quoted = Between(block, "Subject:", "\n");
+    Text quoted = Between(block, "Subject:", "\n", utf8);
     AppendText(quoted, " - ");
-    AppendText(quoted, Between(block, "From:", "\n"));
+    AppendText(quoted, Between(block, "From:", "\n", utf8));
     if (Has(block, "Newsgroups:")) {
       AppendText(quoted, " - ");
-      AppendText(quoted, Between(block, "Newsgroups:", "\n"));
+      AppendText(quoted, Between(block, "Newsgroups:", "\n", utf8));
       info.report.quotedText = quoted;
       return "NetNews (NNTP) ";
     }
@@ -296,7 +325,9 @@ const LanguageRow kLanguages[] = {
 };
 
 // The language of the block (searched for its language keywords here).
-Text FindLanguage(KeywordBlock& block, const Statistics& first) {
+// umlauts: those of the first block, in the 8-bit text's code page or as
+// characters.
+Text FindLanguage(KeywordBlock& block, int umlauts) {
   block.languages = FindKeywords(KeywordSet::Language, block.bytes.data());
   for (const LanguageRow& row : kLanguages) {
     for (LanguageKeyword word : row.words) {
@@ -304,13 +335,48 @@ Text FindLanguage(KeywordBlock& block, const Statistics& first) {
     }
   }
   // Umlauts without one of the words: German all the same.
-  if (first.umlauts > 1) return " dt.";
+  if (umlauts > 1) return " dt.";
   return Text();
 }
 
-Text FlagsText(const Statistics& s) {
+// The name of each script but Latin, in the order of Script.
+const std::string_view* const kScriptNames[] = {
+    nullptr, &texts::TextCyrillic, &texts::TextGreek, &texts::TextArmenian,
+    &texts::TextHebrew, &texts::TextArabic, &texts::TextDevanagari, &texts::TextBengali,
+    &texts::TextTamil, &texts::TextThai, &texts::TextGeorgian, &texts::TextHangul,
+    &texts::TextCjk,
+};
+static_assert(std::size(kScriptNames) == static_cast<std::size_t>(Script::Count));
+
+// The language of a Unicode text's block: the script most of its letters
+// are written in, or, for Latin letters, the language guess with the
+// umlauts of the first block counted as characters.
+Text FindUnicodeLanguage(KeywordBlock& block, int blockLength, const Block& first, int n) {
+  const LetterCounts letters = CountLetters(block.bytes.data(), blockLength);
+  const Script script = MainScript(letters);
+  if (script != Script::Latin) return Text(*kScriptNames[static_cast<int>(script)]);
+  const bool sameBlock = std::equal(first.begin(), first.begin() + n, block.bytes.begin());
+  return FindLanguage(block, sameBlock ? letters.umlauts : CountLetters(first.data(), n).umlauts);
+}
+
+std::string_view EncodingFlag(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8: return " UTF-8";
+    case Encoding::Utf16Le: return " UTF-16LE";
+    case Encoding::Utf16Be: return " UTF-16BE";
+    case Encoding::Utf32Le: return " UTF-32LE";
+    case Encoding::Utf32Be: return " UTF-32BE";
+    default: return {};
+  }
+}
+
+Text FlagsText(const Statistics& s, Encoding encoding) {
   Text flags;
-  if (s.high == 0) AppendText(flags, s.printable > 0 ? " 7bit" : texts::TextControlChars);
+  if (encoding != Encoding::EightBit) {
+    AppendText(flags, EncodingFlag(encoding));
+  } else if (s.high == 0) {
+    AppendText(flags, s.printable > 0 ? " 7bit" : texts::TextControlChars);
+  }
   if (s.tab) AppendText(flags, " Tab.");
   if (s.lineFeeds > 0 && s.carriageReturns == 0) AppendText(flags, " Unix");
   if (s.lineFeeds == 0 && s.carriageReturns == 0) AppendText(flags, texts::TextOneLine);
@@ -333,6 +399,128 @@ void AddPreview(FileContext& info, const Block& first, int n) {
   info.report.quotedText = preview;
 }
 
+// The preview of a Unicode text, from its first letter of any script, with
+// its characters.
+void AddUnicodePreview(FileContext& info, const unsigned char* first, int n) {
+  const int room = info.options.lineWidth - kLineReserve;
+  const int used = static_cast<int>(info.report.description.size());
+  if (used >= room || !info.report.quotedText.empty()) return;
+  const int start = info.options.fullInfo ? FirstUtf8Letter(first, n) : 0;
+  info.report.quotedText = Utf8Preview(first, n, start, kPreviewLength, room - used);
+}
+
+// Kind, language, flags and preview of a text whose first block (n bytes)
+// is first, in the given encoding. Later blocks are read from the file
+// only for a file of bytes; a wide text is judged by its first block alone.
+void DescribeText(FileContext& info, const Block& first, int n, bool wholeFile,
+                  const Statistics& stats, Encoding encoding, const TextKind& leading) {
+  const bool unicode = encoding != Encoding::EightBit;
+  const bool fromFile = encoding == Encoding::EightBit || encoding == Encoding::Utf8;
+  // The kind search. A later block is read only when it lies wholly inside
+  // the file; once one does not, no later one does either. Before the
+  // older kind tests of a block, today's languages are asked, with what
+  // the blocks before showed.
+  KeywordBlock block;
+  std::copy(first.begin(), first.end(), block.bytes.begin());
+  // The bytes right after the first block, which the older tests never
+  // look at, may show today's language (after a long licence comment).
+  KeywordBlock gap;
+  KeywordBlock* languageBlock = &block;
+  Text kind = leading.kind;
+  model::Category category = leading.category;
+  if (kind.empty()) {
+    LanguageEvidence evidence;
+    bool gapSeen = false;
+    int firstLinesEnd = n;  // where the lines looked at in the first block end
+    // The gap's evidence added; true when it names a language. It goes on
+    // from the first block's last whole line.
+    auto languageInGap = [&]() {
+      gapSeen = true;
+      if (!fromFile || info.entry.size <= n || EvidenceSettled(evidence)) return false;
+      const bool continued = firstLinesEnd > 0;
+      const std::int64_t at = continued ? firstLinesEnd : n - 1;
+      const int length = static_cast<int>(std::min<std::int64_t>(info.entry.size - at, n));
+      ReadBlock(info, gap.bytes, at, length);
+      GatherLanguageEvidence(gap.bytes.data(), length,
+                             continued ? BlockStart::Continued : BlockStart::Anywhere,
+                             at + length >= info.entry.size, evidence);
+      const Language language = EvidentLanguage(evidence);
+      if (language == Language::None) return false;
+      kind = LanguageKind(language);
+      languageBlock = &gap;
+      return true;
+    };
+    for (int i = 1; i <= kKindBlocks; ++i) {
+      if (i == 2 && !gapSeen && languageInGap()) break;
+      if (i > 1) {
+        if (!fromFile || static_cast<std::int64_t>(i + 1) * n >= info.entry.size) break;
+        ReadBlock(info, block.bytes, static_cast<std::int64_t>(i) * (n - 1), n);
+      }
+      if (i == 1) {
+        firstLinesEnd = GatherLanguageEvidence(block.bytes.data(), n, BlockStart::File, wholeFile,
+                                               evidence);
+      } else if (!EvidenceSettled(evidence)) {
+        GatherLanguageEvidence(block.bytes.data(), n, BlockStart::Anywhere, false, evidence);
+      }
+      const Language language = EvidentLanguage(evidence);
+      if (language != Language::None) {
+        kind = LanguageKind(language);
+        break;
+      }
+      FindKindKeywords(block);
+      kind = FindKind(info, block, unicode);
+      if (kind.empty()) continue;
+      // A kind that the first block's keywords alone gave (a comment's
+      // "/*" in a script, " ends" in its prose) yields to a language that
+      // the bytes right after show; not where C or C++ showed already, not
+      // where a title or headers were found.
+      if (i == 1 && info.report.quotedText.empty()) languageInGap();
+      break;
+    }
+  }
+  // The language is that of the last block searched for the kind.
+  const Text language = unicode ? FindUnicodeLanguage(*languageBlock, n, first, n)
+                                : FindLanguage(*languageBlock, stats.umlauts);
+
+  // A text that none of these kinds fits may be one of today's: a script,
+  // XML or SVG, JSON, a PEM block.
+  if (kind.empty()) {
+    const TextKind today = TodayTextKind(first.data(), n);
+    kind = today.kind;
+    category = today.category;
+  }
+
+  info.report.category = category;
+  info.report.description = kind;
+  AppendText(info.report.description, " ");
+  AppendText(info.report.description, language);
+  AppendText(info.report.description, FlagsText(stats, encoding));
+  if (unicode) {
+    AddUnicodePreview(info, first.data(), n);
+  } else {
+    AddPreview(info, first, n);
+  }
+}
+
+// A text in UTF-16 or UTF-32: its first block decoded to UTF-8 and judged
+// as such.
+void DescribeWideText(FileContext& info, Encoding encoding, int bomLength) {
+  std::array<unsigned char, kWideBytes * 2> wide;
+  const std::int64_t rest = info.entry.size - bomLength;
+  const int wanted = static_cast<int>(std::min<std::int64_t>(
+      rest, encoding == Encoding::Utf32Le || encoding == Encoding::Utf32Be ? 2 * kWideBytes
+                                                                           : kWideBytes));
+  const int length = std::max(ReadBlock(info, wide, bomLength, wanted), 0);
+  Block first;
+  first.fill(0);
+  // Room for the longest character is left, so that a full block shows that
+  // the text went on.
+  const int n = DecodeWideText(wide.data(), length, encoding, first.data(), kBlockSize);
+  const bool wholeFile = length == rest && n + 4 <= kBlockSize;
+  const Statistics stats = CountBytes(first, n);
+  DescribeText(info, first, n, wholeFile, stats, encoding, LeadingTextKind(first.data(), n));
+}
+
 }  // namespace
 
 Text TextBetween(const unsigned char* block, int length, std::string_view startMarker,
@@ -350,47 +538,47 @@ bool ClassifyText(FileContext& info) {
   Block first;
   ReadBlock(info, first, 0, n);
   const Statistics stats = CountBytes(first, n);
+  const bool fileGoesOn = info.entry.size > n;
 
-  if (IsWordstar(stats, n)) {
+  // UTF-16 and UTF-32 have zero bytes, or begin with their byte order mark.
+  const bool wideMark = n >= 2 && ((first[0] == 0xFF && first[1] == 0xFE) ||
+                                   (first[0] == 0xFE && first[1] == 0xFF));
+  if (stats.control > 0 || wideMark) {
+    int bomLength = 0;
+    const Encoding wide = WideEncoding(first.data(), n, fileGoesOn, bomLength);
+    if (wide != Encoding::EightBit) {
+      DescribeWideText(info, wide, bomLength);
+      return true;
+    }
+  }
+  const bool utf8 = stats.high + stats.umlauts > 0 && stats.control == 0 &&
+                    IsUtf8Text(first.data(), n, fileGoesOn);
+  // A "#!" line, XML or JSON at the start decides before all else; no
+  // Wordstar document begins so.
+  const TextKind leading = LeadingTextKind(first.data(), n);
+
+  if (!utf8 && leading.kind.empty() && IsWordstar(stats, n)) {
     info.report.category = model::Category::Text;
     info.report.description = "Wordstar";
     return true;
   }
   if (stats.control > 0) return false;
-
-  // The kind search. A later block is read only when it lies wholly inside
-  // the file; once one does not, no later one does either.
-  KeywordBlock block;
-  std::copy(first.begin(), first.end(), block.bytes.begin());
-  FindKindKeywords(block);
-  Text kind;
-  for (int i = 1; i <= kKindBlocks && kind.empty(); ++i) {
-    if (i > 1) {
-      if (static_cast<std::int64_t>(i + 1) * n >= info.entry.size) break;
-      ReadBlock(info, block.bytes, static_cast<std::int64_t>(i) * (n - 1), n);
-      FindKindKeywords(block);
-    }
-    kind = FindKind(info, block);
-  }
-  // The language is that of the last block searched for the kind.
-  const Text language = FindLanguage(block, stats);
-
-  // A text that none of these kinds fits may be one of today's: a script,
-  // XML or SVG, JSON, a PEM block.
-  model::Category category = model::Category::Text;
-  if (kind.empty()) {
-    const TextKind today = TodayTextKind(first.data(), n);
-    kind = today.kind;
-    category = today.category;
-  }
-
-  info.report.category = category;
-  info.report.description = kind;
-  AppendText(info.report.description, " ");
-  AppendText(info.report.description, language);
-  AppendText(info.report.description, FlagsText(stats));
-  AddPreview(info, first, n);
+  DescribeText(info, first, n, !fileGoesOn, stats, utf8 ? Encoding::Utf8 : Encoding::EightBit,
+               leading);
   return true;
+}
+
+bool ClassifyJsonOrToml(FileContext& info) {
+  const int n = static_cast<int>(std::min<std::int64_t>(info.entry.size, kBlockSize));
+  Block first;
+  ReadBlock(info, first, 0, n);
+  bool structured = IsJsonArray(first.data(), n);
+  if (!structured) {
+    LanguageEvidence evidence;
+    GatherLanguageEvidence(first.data(), n, BlockStart::File, info.entry.size <= n, evidence);
+    structured = EvidentLanguage(evidence) == Language::Toml;
+  }
+  return structured && ClassifyText(info);
 }
 
 }  // namespace kavelin::text

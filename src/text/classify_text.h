@@ -19,6 +19,11 @@ constexpr int kBlockSize = 600;
 // False when it is no text; nothing is set then.
 bool ClassifyText(model::FileContext& info);
 
+// A text that begins with "[" and is a JSON array or TOML, which the older
+// table would take for an INI file: classified as ClassifyText does. False
+// (nothing set) for any other file.
+bool ClassifyJsonOrToml(model::FileContext& info);
+
 // The tidied bytes between the first start marker in the block and the
 // first end marker after it (at most 255); empty when either is missing.
 Text TextBetween(const unsigned char* block, int length, std::string_view startMarker,

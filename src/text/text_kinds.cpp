@@ -5,8 +5,9 @@
 //   "-----BEGIN " label "-----"   a PEM block: certificate, key, request,
 //                                 revocation list or another label
 //   "<?xml", "<svg"               XML; SVG when an "<svg" element follows
-//   "{" '"' name '"' ":", "{}"    JSON (a "[" at the very start is an INI
-//                                 section to the older table)
+//   "{" '"' name '"' ":", "{}"    JSON
+//   "[" value "," or "]"          JSON too (the older table takes any other
+//                                 "[" at the very start for an INI section)
 // A byte order mark and blanks before XML and JSON are skipped.
 #include "text/text_kinds.h"
 
@@ -96,7 +97,91 @@ bool IsJson(std::string_view text, std::size_t at) {
   return at < text.size() && text[at] == ':';
 }
 
+// A JSON value's first bytes at at: a string, a number, a literal, an
+// object or an array; at is moved past what was looked at.
+bool IsJsonValueStart(std::string_view text, std::size_t& at) {
+  if (at >= text.size()) return false;
+  const char c = text[at];
+  if (c == '"') {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] != '"' && text[end] != '\n') {
+      if (text[end] == '\\') ++end;
+      ++end;
+    }
+    if (end >= text.size() || text[end] != '"') return false;
+    at = end + 1;
+    return true;
+  }
+  if (c == '-' || (c >= '0' && c <= '9')) {
+    ++at;
+    while (at < text.size() && ((text[at] >= '0' && text[at] <= '9') || text[at] == '.' ||
+                                text[at] == 'e' || text[at] == 'E' || text[at] == '+' || text[at] == '-')) {
+      ++at;
+    }
+    return true;
+  }
+  for (std::string_view literal : {"true", "false", "null"}) {
+    if (text.substr(at).starts_with(literal)) {
+      at += literal.size();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsJsonArrayAt(std::string_view text, std::size_t at) {
+  if (at >= text.size() || text[at] != '[') return false;
+  at = SkipBlanks(text, at + 1);
+  if (at >= text.size()) return false;
+  if (text[at] == ']') return SkipBlanks(text, at + 1) == text.size();  // "[]" alone
+  if (text[at] == '{') return IsJson(text, at);
+  if (text[at] == '[') {
+    const std::size_t inner = SkipBlanks(text, at + 1);
+    std::size_t after = inner;
+    return inner < text.size() && (text[inner] == '[' || text[inner] == '{' || text[inner] == ']' ||
+                                   IsJsonValueStart(text, after));
+  }
+  if (!IsJsonValueStart(text, at)) return false;
+  at = SkipBlanks(text, at);
+  // One value alone ("[1]", "[\"a\"]") makes an array only as the whole text.
+  return at < text.size() &&
+         (text[at] == ',' || (text[at] == ']' && SkipBlanks(text, at + 1) == text.size()));
+}
+
+std::string_view BlockText(const unsigned char* block, int length) {
+  std::string_view text(reinterpret_cast<const char*>(block), static_cast<std::size_t>(length));
+  return text.substr(0, text.find('\0'));
+}
+
 }  // namespace
+
+TextKind LeadingTextKind(const unsigned char* block, int length) {
+  TextKind result;
+  if (block == nullptr || length <= 0) return result;
+  std::string_view text = BlockText(block, length);
+  if (text.starts_with("#!")) {
+    result.kind = ScriptKind(text);
+    return result;
+  }
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  const std::size_t at = SkipBlanks(text, 0);
+  const std::string_view rest = text.substr(at);
+  if (rest.starts_with("<?xml") || rest.starts_with("<svg")) {
+    // XHTML: the HTML test names it, with its title.
+    for (std::string_view html : {"<!DOCTYPE html", "<!DOCTYPE HTML", "<!doctype html", "<html"}) {
+      if (rest.find(html) != std::string_view::npos) return result;
+    }
+    return TodayTextKind(block, length);
+  }
+  if (IsJson(text, at) || IsJsonArrayAt(text, at)) result.kind = support::Text(texts::TodayJson);
+  return result;
+}
+
+bool IsJsonArray(const unsigned char* block, int length) {
+  if (block == nullptr || length <= 0) return false;
+  const std::string_view text = BlockText(block, length);
+  return IsJsonArrayAt(text, SkipBlanks(text, 0));
+}
 
 TextKind TodayTextKind(const unsigned char* block, int length) {
   TextKind result;

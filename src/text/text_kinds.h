@@ -18,4 +18,14 @@ struct TextKind {
 // The kind of the text whose first bytes are block[0 .. length).
 TextKind TodayTextKind(const unsigned char* block, int length);
 
+// The kinds that the first bytes decide before the older kind tests: a
+// "#!" line, XML and SVG (not XHTML, which the HTML test names with its
+// title), JSON objects and arrays.
+TextKind LeadingTextKind(const unsigned char* block, int length);
+
+// The text begins with a JSON array ("[" and a first value, a string, a
+// number, an object, an array, true, false or null, followed by "," or
+// "]"), which the older table takes for an INI section.
+bool IsJsonArray(const unsigned char* block, int length);
+
 }  // namespace kavelin::text

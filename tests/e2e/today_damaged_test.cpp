@@ -393,12 +393,16 @@ std::vector<MediaCase> OlderRowCases() {
       {"PerlScriptRow", "#!/usr/bin/perl\nprint 1;\n", " Prog. - Perl-script", " Exec. - Perl-script"},
       {"IntelTiffRow", Bytes().Text("II*").Byte(0).Le32(8).Le16(0).Zeros(8).data, " Grafik - TIF",
        " Graphics - TIF"},
-      {"JsonArrayIsAnIniSection", "[\"picture\", \"sound\"]\n", " Text - Init. \"[\"picture\",\"sound\"]\"",
-       " Text - Init. \"[\"picture\",\"sound\"]\""},
-      // A text kind the older table finds first stays.
+      // A JSON array is JSON, no INI section; an INI file stays "Init.".
+      {"JsonArrayIsJson", "[\"picture\", \"sound\"]\n",
+       " Text - JSON-Daten (JSON)7bit Unix \"picture\",\"sound\"]\"",
+       " Text - JSON data (JSON)7bit Unix \"picture\",\"sound\"]\""},
+      {"IniSectionRow", "[picture]\nsound=1\n", " Text - Init. \"[picture] sound=1\""},
+      // An XML declaration decides before the older kind tests, whose
+      // keywords ("$(") stand in many a document.
       {"XmlWithMakeVariables", "<?xml version=\"1.0\"?>\n<a>$(HOME)</a>\n",
-       " Text - makefile 7bit Unix \"xml version=\"1.0\"?> <a>$(HOME)</a>\"",
-       " Text - makefile 7bit Unix \"xml version=\"1.0\"?> <a>$(HOME)</a>\""},
+       " Text - XML-Dokument (XML)7bit Unix \"xml version=\"1.0\"?> <a>$(\"",
+       " Text - XML document (XML)7bit Unix \"xml version=\"1.0\"?> <a>$(\""},
   };
 }
 
