@@ -235,9 +235,15 @@ class FileSource : public TarSource {
 
 bool IsTarHeaderBlock(const unsigned char* block, int length) {
   if (length < kBlock || MemberSize(block) < 0) return false;
-  const std::int64_t stored =
-      support::OctalValue(reinterpret_cast<const char*>(block + kChecksum), 6);
-  if (stored < 0) return false;
+  // Octal digits, with blanks before them, up to a zero byte or a blank.
+  std::int64_t stored = 0;
+  int at = kChecksum;
+  while (at < kChecksum + kChecksumWidth && block[at] == ' ') ++at;
+  const int digitsStart = at;
+  for (; at < kChecksum + kChecksumWidth && block[at] >= '0' && block[at] <= '7'; ++at) {
+    stored = stored * 8 + (block[at] - '0');
+  }
+  if (at == digitsStart) return false;
   // Old writers summed signed bytes; either sum holds.
   std::int64_t unsignedSum = 0;
   std::int64_t signedSum = 0;
