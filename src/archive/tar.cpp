@@ -79,6 +79,10 @@ constexpr int kSparseExtensionFlag = 504;
 // The name is at most 100 characters: positions 0 to 99.
 constexpr int kNameLastPosition = 99;
 
+// A member's name is a path: shown whole up to the longest path the system
+// takes (PATH_MAX), as long names and pax paths may make it.
+constexpr std::size_t kMaxName = 4096;
+
 constexpr unsigned char kBinaryMark = 0x80;
 constexpr unsigned char kBinaryNegative = 0x40;
 
@@ -201,7 +205,7 @@ std::string MemberName(const unsigned char* header, const Announced& announced) 
   } else {
     name = support::BufferText(header, kNameLastPosition);
   }
-  support::CutText(name);
+  if (name.size() > kMaxName) name.resize(kMaxName);
   return name;
 }
 

@@ -215,13 +215,15 @@ std::vector<ListerCase> ListingCases() {
        {"-a"},
        " Archiv - TAr -" + Member("        2,048 /             3   68266.7%", "own-name") +
            kMemberRule + Member("        2,048 /             3   68266.7%", "  1 Datei   ")},
-      // Names are texts of at most 255 characters.
-      {"GnuLongNameOfMoreThan255",
+      // Long names are shown whole, up to the longest path the system takes.
+      {"GnuLongNamesWholeUpTo4096",
        Header("././@LongLink", 'L', 301) + Data(std::string(300, 'n') + '\0') + File("n", "abc") +
-           kEnd,
+           Header("././@LongLink", 'L', 5001) + Data(std::string(5000, 'm') + '\0') +
+           File("m", "de") + kEnd,
        {"-a"},
-       " Archiv - TAr -" + Member("        2,048 /             3   68266.7%", std::string(255, 'n')) +
-           kMemberRule + Member("        2,048 /             3   68266.7%", "  1 Datei   ")},
+       " Archiv - TAr -" + Member("        2,048 /             3   68266.7%", std::string(300, 'n')) +
+           Member("        6,656 /             2   332800.0%", std::string(4096, 'm')) +
+           kMemberRule + Member("        8,704 /             5   174080.0%", "  2 Dateien ")},
       // An extended header that serves nothing is no member; one whose data
       // the file does not hold ends the walk.
       {"ExtendedHeaderBeforeTheEnd",
