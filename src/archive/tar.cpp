@@ -267,8 +267,9 @@ TarWalk WalkTarMembers(model::FileContext& info, TarSource& source, std::int64_t
   std::vector<unsigned char> extended;
   unsigned char header[kBlock];
   std::int64_t position = 0;
-  // Every step moves at least one block forward: the walk ends.
-  while (source.Reaches(position + kHeaderRead)) {
+  // Every step moves at least one block forward: the walk ends. A header
+  // needs its first 161 bytes (the end of the archive, or of a cut one).
+  for (;;) {
     std::fill(header, header + kBlock, 0);
     if (source.Read(position, header, kBlock) < kHeaderRead) break;
     const std::int64_t fieldSize = MemberSize(header);

@@ -8,9 +8,10 @@
 namespace kavelin::archive {
 
 // The bytes of a TAR archive, read front to back: the examined file, or
-// the unpacked stream of a GZip file. Positions count from the archive's
-// first byte; no read or test goes back before the end of the last test,
-// nor before the start of the last read.
+// the unpacked stream of a GZip file, which keeps only a window of what it
+// unpacked. Positions count from the archive's first byte; a read never
+// starts before the start of the read before it, nor before the end that
+// the last Reaches asked for (what lies before that may be gone).
 class TarSource {
  public:
   virtual ~TarSource() = default;
