@@ -10,16 +10,30 @@
 //           name, zero-terminated
 //   trailer: the last 4 bytes hold the unpacked size (modulo 2^32)
 //
-// The unpacked size is unsigned 32-bit, so a member of 2 GiB or more prints
-// its true size (up to 4 GiB).
+// A file may hold several such members one after the other (`cat a.gz
+// b.gz`, or a writer that makes a member per block); unpacked, they are one
+// stream, and the trailer at the end of the file tells only the last
+// member's size. So the stream is unpacked (GzipStream, bounded) and its
+// bytes counted; where that cannot be done to the end (damaged data, or the
+// bound), the members that ended cleanly count with the trailer at the end
+// of the file for the rest, which is the size of a file of one member.
+// The trailer's size is unsigned 32-bit, so a member of 2 GiB or more
+// prints its true size (up to 4 GiB).
+//
+// With -a a TAR archive inside is listed member by member, as the listings
+// of tar in the other compressed streams show it: the stream is one solid
+// block, whose bytes count for the first member.
 #include "archive/gzip.h"
 
 #include <array>
 #include <string_view>
 
 #include "archive/archive_frame.h"
+#include "archive/gzip_stream.h"
+#include "archive/tar.h"
 #include "support/file_access.h"
 #include "support/text.h"
+#include "texts/texts.h"
 
 namespace kavelin::archive {
 
@@ -43,6 +57,9 @@ constexpr std::uint8_t kFlagEncrypted = 0x20;
 constexpr int kPartNumberSize = 2;
 constexpr int kExtraLengthSize = 2;
 constexpr int kTrailerSize = 4;
+constexpr int kTarBlock = 512;
+// The listings of a compressed stream stop after as many members.
+constexpr std::int64_t kMaxTarMembers = 200000;
 
 // The stored name, or the empty text when the header has none.
 support::Text MemberName(support::File& file, std::int64_t start, std::uint8_t flags) {
@@ -51,6 +68,31 @@ support::Text MemberName(support::File& file, std::int64_t start, std::uint8_t f
   if (flags & kFlagExtra) position += support::ReadWordAt(file, position) + kExtraLengthSize;
   if (flags & kFlagName) return support::ReadZStringAt(file, position);
   return {};
+}
+
+// The unpacked size: the stream's bytes, or as much of them as could be
+// counted and the trailer's size for the rest.
+std::int64_t UnpackedSize(model::FileContext& info, GzipStream& stream, std::int64_t start,
+                          std::int64_t length) {
+  if (stream.Finish() == GzipStream::State::Complete) return stream.completeBytes();
+  const std::uint32_t trailer = support::ReadLongAt(info.file, start + length - kTrailerSize);
+  return stream.completeBytes() + trailer;
+}
+
+// Lists the TAR archive in the stream; its end where the walk cannot give
+// totals (the stream breaks off inside the archive, or a bound ends it).
+void ListTarInStream(model::FileContext& info, GzipStream& stream, std::int64_t packed) {
+  const TarWalk walk = WalkTarMembers(info, stream, packed, kMaxTarMembers);
+  if (walk.stoppedAtBound || stream.state() == GzipStream::State::TooLarge) {
+    info.Write(texts::ArchiveTooLarge);
+    return;
+  }
+  if (stream.state() == GzipStream::State::Damaged) {
+    info.Write(texts::ArchiveDamaged);
+    return;
+  }
+  ArchiveTotals(info, walk.members, walk.packed, walk.unpacked);
+  info.RequestUnpack(kConfigKey);
 }
 
 }  // namespace
@@ -68,7 +110,13 @@ void ListGzip(model::FileContext& info, std::int64_t start, std::int64_t length)
   const std::uint8_t flags = header[kFlags];
   const support::Text name = MemberName(info.file, start, flags);
   const std::int64_t packed = length;
-  const std::uint32_t unpacked = support::ReadLongAt(info.file, start + length - kTrailerSize);
+  GzipStream stream(info.file, start, length);
+  if (info.options.listMembers) {
+    std::array<unsigned char, kTarBlock> block{};
+    const int got = stream.Read(0, block.data(), kTarBlock);
+    if (IsTarHeaderBlock(block.data(), got)) return ListTarInStream(info, stream, packed);
+  }
+  const std::int64_t unpacked = UnpackedSize(info, stream, start, length);
   if (info.options.listMembers) {
     MemberLine(info, name, packed, unpacked);
     if (flags & kFlagEncrypted) info.Write(kEncrypted);

@@ -209,8 +209,10 @@ std::vector<LineCase> ResultLineCases() {
       // 25, 1024, 0, a directory and 6 bytes: 2, 3, 1, 1 and 2 blocks.
       {"TarUstar", Fixture("tar-ustar.tar"),
        " Archiv - TAr -  5 Dateien 436.8%  Größe: 4,608 / 1,055"},
+      // The long-name blocks are no members: they count for the packed size
+      // of the member they name.
       {"TarGnuLongNames", Fixture("tar-gnu-longname.tar"),
-       " Archiv - TAr -  5 Dateien 1631.9%  Größe: 4,096 / 251"},
+       " Archiv - TAr -  3 Dateien 81920.0%  Größe: 4,096 / 5"},
       // Built from the layouts.
       {"BundleNewVariant", bundle,
        " Archiv - OS/2 Bundle -   2 Dateien   1.2%  Größe: 70 / 6,000"},
@@ -487,19 +489,18 @@ std::vector<ListingCase> ListingCases() {
        "a       .bin Archiv - TAr -\r\n"
        "          512 /             0            docs/\r\n"
        "        1,024 /             6   17066.7%   docs/notes.txt\r\n" + kTotalsRule + "\r\n"},
-      // GNU long names: the name blocks are listed as members of their own,
-      // the walk goes on, and the names in the headers are their first 100
-      // characters.
+      // GNU long names: the name blocks ("././@LongLink") are no members;
+      // the member they serve shows the whole name, and its packed size
+      // holds the name's blocks.
       {"TarGnuLongNames", Fixture("tar-gnu-longname.tar"), {"-a"},
        "a       .bin Archiv - TAr -\r\n"
        "          512 /             0            ./\r\n"
-       "        1,024 /           106   966.0%   ././@LongLink\r\n"
-       "          512 /             0            ./directory-with-a-rather-long-name-directory"
-       "-with-a-rather-long-name-directory-with-a-rather-long-n\r\n"
-       "        1,024 /           140   731.4%   ././@LongLink\r\n"
-       "        1,024 /             5   20480.0%   ./directory-with-a-rather-long-name-directory"
-       "-with-a-rather-long-name-directory-with-a-rather-long-n\r\n" + rule +
-       "        4,096 /           251   1631.9%     5 Dateien \r\n"},
+       "        1,536 /             0            ./directory-with-a-rather-long-name-directory"
+       "-with-a-rather-long-name-directory-with-a-rather-long-name-/\r\n"
+       "        2,048 /             5   40960.0%   ./directory-with-a-rather-long-name-directory"
+       "-with-a-rather-long-name-directory-with-a-rather-long-name-/"
+       "file-at-the-end-of-a-long-path.txt\r\n" + rule +
+       "        4,096 /             5   81920.0%     3 Dateien \r\n"},
       // A name that fills its 100 bytes ends there, not in the mode field.
       {"TarNameOfFullLength",
        TarHeader("KAV", Octal(0)) + TarHeader(std::string(100, 'L'), Octal(2)) + TarData(2) +
