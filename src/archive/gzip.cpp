@@ -17,6 +17,9 @@
 // bytes counted; where that cannot be done to the end (damaged data, or the
 // bound), the members that ended cleanly count with the trailer at the end
 // of the file for the rest, which is the size of a file of one member.
+// Every member begins with 1F 8B 08: a file in which these bytes do not
+// come again after its header holds one member, and its trailer tells its
+// size without unpacking anything.
 // The trailer's size is unsigned 32-bit, so a member of 2 GiB or more
 // prints its true size (up to 4 GiB).
 //
@@ -25,7 +28,9 @@
 // block, whose bytes count for the first member.
 #include "archive/gzip.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "archive/archive_frame.h"
@@ -70,6 +75,37 @@ support::Text MemberName(support::File& file, std::int64_t start, std::uint8_t f
   return {};
 }
 
+// True when 1F 8B 08, the start of a member, comes again after the first
+// member's header: only then may the file hold more than one member.
+bool MayHoldMoreMembers(support::File& file, std::int64_t start, std::int64_t length) {
+  constexpr int kScanBlock = 32768;
+  constexpr int kMarkLength = 3;
+  std::array<unsigned char, kScanBlock + kMarkLength> block;  // only what was read is looked at
+  const std::int64_t end = start + length;
+  std::int64_t position = start + kHeaderSize;
+  int carried = 0;  // the last bytes of the block before, for a mark across blocks
+  while (position < end) {
+    const int wanted = static_cast<int>(std::min<std::int64_t>(kScanBlock, end - position));
+    const int got = support::ReadAt(file, position, block.data() + carried,
+                                    static_cast<std::uint16_t>(wanted));
+    support::TakeIoError(file);
+    if (got <= 0) return true;  // unread bytes may hold one: the stream tells
+    const int filled = carried + got;
+    const unsigned char* at = block.data();
+    const unsigned char* last = block.data() + filled - kMarkLength;
+    while (at <= last) {
+      at = static_cast<const unsigned char*>(std::memchr(at, 0x1F, static_cast<std::size_t>(last - at + 1)));
+      if (at == nullptr) break;
+      if (at[1] == 0x8B && at[2] == 0x08) return true;
+      ++at;
+    }
+    carried = std::min(filled, kMarkLength - 1);
+    std::copy(block.begin() + (filled - carried), block.begin() + filled, block.begin());
+    position += got;
+  }
+  return false;
+}
+
 // The unpacked size: the stream's bytes, or as much of them as could be
 // counted and the trailer's size for the rest.
 std::int64_t UnpackedSize(model::FileContext& info, GzipStream& stream, std::int64_t start,
@@ -110,13 +146,21 @@ void ListGzip(model::FileContext& info, std::int64_t start, std::int64_t length)
   const std::uint8_t flags = header[kFlags];
   const support::Text name = MemberName(info.file, start, flags);
   const std::int64_t packed = length;
-  GzipStream stream(info.file, start, length);
+  std::int64_t unpacked = 0;
   if (info.options.listMembers) {
+    GzipStream stream(info.file, start, length);
     std::array<unsigned char, kTarBlock> block{};
     const int got = stream.Read(0, block.data(), kTarBlock);
     if (IsTarHeaderBlock(block.data(), got)) return ListTarInStream(info, stream, packed);
+    unpacked = MayHoldMoreMembers(info.file, start, length)
+                   ? UnpackedSize(info, stream, start, length)
+                   : support::ReadLongAt(info.file, start + length - kTrailerSize);
+  } else if (MayHoldMoreMembers(info.file, start, length)) {
+    GzipStream stream(info.file, start, length);
+    unpacked = UnpackedSize(info, stream, start, length);
+  } else {
+    unpacked = support::ReadLongAt(info.file, start + length - kTrailerSize);
   }
-  const std::int64_t unpacked = UnpackedSize(info, stream, start, length);
   if (info.options.listMembers) {
     MemberLine(info, name, packed, unpacked);
     if (flags & kFlagEncrypted) info.Write(kEncrypted);

@@ -39,8 +39,9 @@ GzipStream::GzipStream(support::File& file, std::int64_t start, std::int64_t len
     : file_(file),
       inputPosition_(start),
       inputEnd_(length > 0 ? start + length : start),
-      inflater_(std::make_unique<Inflater>()),
-      window_(std::make_unique<unsigned char[]>(kWindow)) {
+      // Nothing of either needs clearing: only what zlib wrote is read.
+      inflater_(std::make_unique_for_overwrite<Inflater>()),
+      window_(std::make_unique_for_overwrite<unsigned char[]>(kWindow)) {
   inflater_->ready = inflateInit2(&inflater_->z, kGzipWindowBits) == Z_OK;
   if (!inflater_->ready) state_ = State::Damaged;
 }
